@@ -1,0 +1,16 @@
+// The message line at the bottom of the screen.
+#pragma once
+
+constexpr int MESSAGE_SIZE = 160;
+extern char message_text[MESSAGE_SIZE];
+extern int message_mode;
+
+// Draws message_text now; mode 0 until the next redraw, 1 for one more, 2 until the view changes.
+void show_message(int mode);
+// Copies text into message_text (truncated) and shows it.
+void show_message_text(const char* text, int mode);
+void open_message_box(const char* title);
+void close_message_box();
+void show_position();
+void set_window_title(const char* name);
+void info_display();

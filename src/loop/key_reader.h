@@ -1,0 +1,21 @@
+// The key reader: pushed keys, macro record and playback, input_pending.
+#pragma once
+#include "term/keys.h"
+
+enum MacroState { MACRO_IDLE = 0, MACRO_RECORDING = 1, MACRO_PLAYING = 2, MACRO_FINISHED = 3 };
+extern MacroState macro_state;
+extern bool busy;
+
+struct KeyRead {
+    KeyCode key;
+    int shift;
+};
+
+KeyRead read_key();
+void push_key(KeyCode key);
+bool input_pending();
+bool macro_playing();
+bool macro_recording();
+// Stops a playing macro and any repeat (out of memory, "Line too long", abort).
+void stop_automation();
+void reset_key_reader();

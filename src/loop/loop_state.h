@@ -1,0 +1,21 @@
+// Global state of the command loop.
+#pragma once
+#include <string>
+
+#include "term/keys.h"
+
+extern std::string program_path;
+extern char syntax_fallback_name[88];
+extern char browse_text[80];
+extern int start_line;
+extern unsigned open_flags;
+extern int repeat_count;
+extern int repeat_command;
+extern KeyCode repeat_key;
+extern int last_command;
+extern int exit_status;
+
+int editor_main(int argc, char** argv);
+void main_loop(int start_line, const char* browse_text);
+void release_all();
+void reset_loop_state();

@@ -1,0 +1,131 @@
+#include "model/buffer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "ui/prompts.h"
+
+Buffer* buffers[MAX_BUFFERS];
+int buffer_count = 0;
+
+Buffer* new_buffer(const char* name, uint32_t flags) {
+    Buffer* buffer = new (std::nothrow) Buffer;
+    if (!buffer) {
+        report_out_of_memory();
+        return nullptr;
+    }
+    Line* line = new_line(0);
+    if (!line) {
+        delete buffer;
+        return nullptr;
+    }
+    std::strncpy(buffer->name, name, MAX_PATH_LEN);
+    buffer->flags = flags;
+    buffer->first_line = buffer->top_line = buffer->cursor_line = line;
+    return buffer;
+}
+
+void free_buffer(Buffer* buffer) {
+    for (Line* line = buffer->first_line; line;) {
+        Line* next = line->next;
+        free_line(line);
+        line = next;
+    }
+    free_undo_list(buffer->undo);
+    free_undo_list(buffer->redo);
+    for (void* block : buffer->load_blocks) std::free(block);
+    delete buffer;
+}
+
+bool append_buffer(Buffer* buffer) {
+    if (buffer_count >= MAX_BUFFERS) return false;
+    buffers[buffer_count++] = buffer;
+    return true;
+}
+
+bool insert_buffer_first(Buffer* buffer) {
+    if (buffer_count >= MAX_BUFFERS) return false;
+    std::memmove(buffers + 1, buffers, buffer_count * sizeof(Buffer*));
+    buffers[0] = buffer;
+    ++buffer_count;
+    return true;
+}
+
+void make_current(int i) {
+    if (i <= 0 || i >= buffer_count) return;
+    Buffer* buffer = buffers[i];
+    std::memmove(buffers + 1, buffers, i * sizeof(Buffer*));
+    buffers[0] = buffer;
+}
+
+void remove_buffer(int i) {
+    if (i < 0 || i >= buffer_count) return;
+    std::memmove(buffers + i, buffers + i + 1, (buffer_count - i - 1) * sizeof(Buffer*));
+    buffers[--buffer_count] = nullptr;
+}
+
+int buffer_index(const Buffer* buffer) {
+    for (int i = 0; i < buffer_count; ++i)
+        if (buffers[i] == buffer) return i;
+    return -1;
+}
+
+Buffer* get_kill_buffer() {
+    for (int i = 0; i < buffer_count; ++i)
+        if (buffers[i]->flags & BUF_KILL) return buffers[i];
+    if (buffer_count >= MAX_BUFFERS) {
+        alert("Too many open files");
+        return nullptr;
+    }
+    Buffer* kill = new_buffer("kill", BUF_KILL | BUF_UNIX);
+    if (!kill) return nullptr;
+    append_buffer(kill);
+    return kill;
+}
+
+static void empty_buffer(Buffer* buffer) {
+    Line* first = buffer->first_line;
+    for (Line* line = first->next; line;) {
+        Line* next = line->next;
+        free_line(line);
+        line = next;
+    }
+    resize_line(first, 0);
+    first->length = 0;
+    first->next = first->display_next = first->display_prev = nullptr;
+    buffer->top_line = buffer->cursor_line = first;
+    buffer->cursor_index = buffer->cursor_column = 0;
+    buffer->anchor_line = nullptr;
+    buffer->anchor_index = 0;
+    free_undo_list(buffer->undo);
+    free_undo_list(buffer->redo);
+    buffer->undo = buffer->redo = nullptr;
+    buffer->line_number_cache = buffer->top_index_cache = buffer->visible_count = -1;
+    buffer->line_number_line = buffer->top_index_line = nullptr;
+    buffer->last_command = -1;
+    buffer->syntax = nullptr;
+}
+
+void clear_kill_buffer(bool remove) {
+    for (int i = 1; i < buffer_count;) {
+        Buffer* buffer = buffers[i];
+        if (!(buffer->flags & BUF_KILL)) {
+            ++i;
+        } else if (remove) {
+            remove_buffer(i);
+            free_buffer(buffer);
+        } else {
+            empty_buffer(buffer);
+            ++i;
+        }
+    }
+}
+
+void free_all_buffers() {
+    while (buffer_count) {
+        Buffer* buffer = buffers[buffer_count - 1];
+        remove_buffer(buffer_count - 1);
+        free_buffer(buffer);
+    }
+}

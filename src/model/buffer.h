@@ -1,0 +1,87 @@
+// Buffer: one open document, and the buffer list that owns every buffer.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "model/line.h"
+
+struct UndoRecord;
+struct SyntaxDef;
+
+enum : uint32_t {
+    BUF_BINARY = 0x0001,
+    BUF_HEX = 0x0002,
+    OPEN_ASCII = 0x0004,  // open flag: ignore binary and hex extension lists
+    BUF_KILL = 0x0008,
+    BUF_ERRORS = 0x0010,
+    BUF_MODIFIED = 0x0020,
+    BUF_READONLY = 0x0040,
+    BUF_LOCKED = 0x0080,
+    BUF_AUTOINDENT = 0x0100,
+    BUF_OVERWRITE = 0x0200,
+    BUF_NEW = 0x0400,
+    BUF_TRUNCATED = 0x0800,
+    BUF_SPLIT = 0x1000,
+    OPEN_FOLD = 0x2000,  // open flag: fold after loading
+    BUF_UNIX = 0x4000,
+    OPEN_WRAP = 0x8000,  // open flag: wordwrap at WrapColumn
+};
+
+constexpr int MAX_PATH_LEN = 255;
+constexpr int MAX_BUFFERS = 256;
+
+struct Buffer {
+    char name[MAX_PATH_LEN + 1] = {};
+    uint32_t flags = 0;
+    long file_time = -1;
+    Line* first_line = nullptr;
+    Line* top_line = nullptr;
+    Line* cursor_line = nullptr;
+    int cursor_index = 0;
+    int cursor_column = 0;
+    int scroll_column = 0;
+    int wrap_column = 0;
+    Line* anchor_line = nullptr;
+    int anchor_index = 0;
+    int selection_span = 0;
+    int line_number_cache = -1;
+    Line* line_number_line = nullptr;
+    int top_index_cache = -1;
+    Line* top_index_line = nullptr;
+    int visible_count = -1;
+    UndoRecord* undo = nullptr;
+    UndoRecord* redo = nullptr;
+    int last_command = -1;
+    SyntaxDef* syntax = nullptr;
+    // Large blocks that a fresh load carved line records and text from; freed
+    // with the buffer. Lines keep working one by one (see Line::storage).
+    std::vector<void*> load_blocks;
+};
+
+// The buffer list: entry 0 is the current buffer, the rest in MRU order.
+extern Buffer* buffers[MAX_BUFFERS];
+extern int buffer_count;
+
+inline Buffer* current_buffer() { return buffer_count ? buffers[0] : nullptr; }
+
+// A new empty buffer record with one empty line (not in the list); null on
+// out of memory (reported).
+Buffer* new_buffer(const char* name, uint32_t flags);
+void free_buffer(Buffer* buffer);
+// Appends at the end / inserts at entry 0; false when the list is full.
+bool append_buffer(Buffer* buffer);
+bool insert_buffer_first(Buffer* buffer);
+// Moves entry i to entry 0.
+void make_current(int i);
+// Takes entry i out of the list (does not free it).
+void remove_buffer(int i);
+int buffer_index(const Buffer* buffer);
+
+Buffer* get_kill_buffer();
+void clear_kill_buffer(bool remove);
+
+// Frees every buffer and empties the list (tests and shut-down).
+void free_all_buffers();
+
+// Hook filled by the undo subsystem; frees an undo or redo list.
+void free_undo_list(UndoRecord* list);

@@ -1,0 +1,188 @@
+#include "model/line.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "config/config.h"
+#include "display/text_window.h"
+#include "loop/key_reader.h"
+#include "model/buffer.h"
+#include "config/syntax_def.h"
+#include "ui/prompts.h"
+
+void report_out_of_memory() {
+    stop_automation();
+    alert("Out of memory");
+}
+
+void report_line_too_long() {
+    stop_automation();
+    alert("Line too long");
+}
+
+Line* new_line(int n) {
+    if (n > MAX_LINE) {
+        report_line_too_long();
+        return nullptr;
+    }
+    Line* line = static_cast<Line*>(std::malloc(sizeof(Line)));
+    if (!line) {
+        report_out_of_memory();
+        return nullptr;
+    }
+    *line = Line{};
+    if (n > 0) {
+        line->text = static_cast<unsigned char*>(std::malloc(n));
+        if (!line->text) {
+            std::free(line);
+            report_out_of_memory();
+            return nullptr;
+        }
+    }
+    line->length = line->capacity = static_cast<uint16_t>(n);
+    return line;
+}
+
+// Moves the text out of a load block into its own allocation of `size` bytes.
+static unsigned char* reallocate_text(Line* line, int size) {
+    if (!(line->storage & LINE_TEXT_IN_BLOCK)) return static_cast<unsigned char*>(std::realloc(line->text, size));
+    unsigned char* text = static_cast<unsigned char*>(std::malloc(size));
+    if (text) {
+        std::memcpy(text, line->text, line->length < size ? line->length : size);
+        line->storage &= ~LINE_TEXT_IN_BLOCK;
+    }
+    return text;
+}
+
+bool resize_line(Line* line, int n) {
+    line->end_state = -1;
+    line->comment_mark = -1;
+    int size;
+    if (n <= line->capacity - 4) {
+        size = n;
+    } else if (n > line->capacity) {
+        if (n + 4 > MAX_LINE) {
+            report_line_too_long();
+            return false;
+        }
+        size = n + 4;
+    } else {
+        return true;
+    }
+    if (size == 0) {
+        if (!(line->storage & LINE_TEXT_IN_BLOCK)) std::free(line->text);
+        line->storage &= ~LINE_TEXT_IN_BLOCK;
+        line->text = nullptr;
+        line->capacity = 0;
+        return true;
+    }
+    unsigned char* text = reallocate_text(line, size);
+    if (!text) {
+        report_out_of_memory();
+        return false;
+    }
+    line->text = text;
+    line->capacity = static_cast<uint16_t>(size);
+    return true;
+}
+
+void free_line(Line* line) {
+    if (!(line->storage & LINE_TEXT_IN_BLOCK)) std::free(line->text);
+    if (!(line->storage & LINE_RECORD_IN_BLOCK)) std::free(line);
+}
+
+Line* line_before(Line* line) {
+    Line* walk = line->display_prev;
+    if (!walk) return nullptr;
+    while (walk->next != line) walk = walk->next;
+    return walk;
+}
+
+Line* visible_line(Line* line) {
+    Buffer* buffer = current_buffer();
+    Line* candidate = nullptr;
+    for (Line* walk = buffer->first_line; walk; walk = walk->next) {
+        if (!candidate || walk == candidate->display_next) candidate = walk;
+        if (walk == line) return candidate;
+    }
+    return line;
+}
+
+void unfold(Line* header) {
+    if (header->display_next == header->next) return;
+    Line* after = header->display_next;
+    header->display_next = header->next;
+    if (after) {
+        Line* walk = header;
+        while (walk->display_next != after) walk = walk->next;
+        after->display_prev = walk;
+    }
+    mark_all_rows();
+    if (Buffer* buffer = current_buffer()) buffer->visible_count = -1;
+}
+
+void reveal(Line* line) {
+    Buffer* buffer = current_buffer();
+    for (;;) {
+        Line* header = nullptr;  // outermost fold header whose hidden range is walked
+        Line* walk = buffer->first_line;
+        for (; walk; walk = walk->next) {
+            if (!header || walk == header->display_next) header = is_fold_header(walk) ? walk : nullptr;
+            if (walk == line) break;
+        }
+        if (!walk || !header) return;
+        unfold(header);
+    }
+}
+
+int cursor_line_number() {
+    Buffer* buffer = current_buffer();
+    Line* cursor = buffer->cursor_line;
+    int number;
+    if (buffer->line_number_cache > 0 && buffer->line_number_line == cursor) {
+        number = buffer->line_number_cache;
+    } else if (buffer->line_number_cache > 0 && buffer->line_number_line == cursor->next) {
+        number = buffer->line_number_cache - 1;
+    } else if (buffer->line_number_cache > 0 && buffer->line_number_line &&
+               buffer->line_number_line->next == cursor) {
+        number = buffer->line_number_cache + 1;
+    } else {
+        number = 1;
+        for (Line* walk = buffer->first_line; walk && walk != cursor; walk = walk->next) ++number;
+    }
+    buffer->line_number_cache = number;
+    buffer->line_number_line = cursor;
+    return number;
+}
+
+int tab_size() {
+    Buffer* buffer = current_buffer();
+    if (buffer && buffer->syntax) {
+        int t = buffer->syntax->tabsize;
+        if (t > 0) return t;
+    }
+    return TabSize;
+}
+
+int display_column_in(const Line* line, int index, int tab, bool binary) {
+    if (index > line->length) index = line->length;
+    int column = 0;
+    for (int i = 0; i < index; ++i) {
+        if (line->text[i] == '\t' && !binary) column += tab - column % tab;
+        else ++column;
+    }
+    return column;
+}
+
+int display_column(const Line* line, int index) {
+    Buffer* buffer = current_buffer();
+    return display_column_in(line, index, tab_size(), buffer && (buffer->flags & BUF_BINARY));
+}
+
+int indent_length(const Line* line) {
+    int i = 0;
+    while (i < line->length && (line->text[i] == ' ' || line->text[i] == '\t')) ++i;
+    return i;
+}
+
+int indent_width(const Line* line) { return display_column(line, indent_length(line)); }

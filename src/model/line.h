@@ -1,0 +1,66 @@
+// Line: one line of text in a buffer's doubly linked line list.
+//
+// Invariants (kept by every operation that changes lines):
+// - `next` chains every line of a buffer in file order from `first_line`; a
+//   buffer always has at least one line.
+// - A line F is a fold header exactly when F.display_next != F.next. The lines
+//   F.next ... (excluding F.display_next) are folded under F and may hold
+//   nested fold headers whose display_next stays in place.
+// - Following display_next from first_line visits exactly the visible lines.
+// - display_prev of L is the line shown above L at L's own folding level: the
+//   outermost line whose display_next is L, or, for the first line hidden under
+//   a fold header, that header. null for the first line.
+// - length <= capacity < 32768.
+// - text holds `length` raw bytes, no terminator and no line end.
+#pragma once
+#include <cstdint>
+
+constexpr int MAX_LINE = 0x7FFF;
+
+enum : uint8_t {
+    LINE_TEXT_IN_BLOCK = 1,    // text lives in a buffer's load block, not malloc'ed
+    LINE_RECORD_IN_BLOCK = 2,  // the record itself lives in a load block
+};
+
+struct Line {
+    Line* display_prev = nullptr;
+    Line* next = nullptr;
+    Line* display_next = nullptr;
+    uint16_t length = 0;
+    uint16_t capacity = 0;
+    uint16_t tag = 0;
+    int8_t end_state = -1;
+    int8_t comment_mark = -1;
+    uint8_t storage = 0;  // LINE_* bits: where text and record were allocated
+    unsigned char* text = nullptr;
+};
+
+// New line of n bytes (length = capacity = n, text uninitialised).
+// "Line too long" for n > 0x7FFF, "Out of memory" on failure; null then.
+Line* new_line(int n);
+// Grows or shrinks the text allocation as the line rules say; length unchanged.
+bool resize_line(Line* line, int n);
+// Frees the text and (unless it lives in a load block) the record.
+void free_line(Line* line);
+
+// The line whose `next` is this line, or null for the first line.
+Line* line_before(Line* line);
+// The visible line that shows this line (itself, or its outermost fold header).
+Line* visible_line(Line* line);
+void unfold(Line* header);
+void reveal(Line* line);
+int cursor_line_number();
+
+inline bool is_fold_header(const Line* line) { return line->display_next != line->next; }
+
+// Effective tab size of the current buffer.
+int tab_size();
+// Display column of byte index i of a line (tab rules of the current buffer).
+int display_column(const Line* line, int index);
+int display_column_in(const Line* line, int index, int tab, bool binary);
+int indent_width(const Line* line);
+int indent_length(const Line* line);
+
+// Reports "Out of memory" / "Line too long": stops repeats and macros, then alerts.
+void report_out_of_memory();
+void report_line_too_long();

@@ -1,0 +1,38 @@
+// The host contract: what a window, a terminal or the headless host provides.
+#pragma once
+#include <string>
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // Paint the grid soon (the caller has released the screen lock).
+    virtual void repaint() = 0;
+    virtual void set_title(const char* title) = 0;
+    virtual void show_pointer(bool shown) = 0;
+    // Moves the pointer to pixel (x, y) of the grid.
+    virtual void move_pointer(int x, int y) = 0;
+    virtual int cell_width() const = 0;
+    virtual int cell_height() const = 0;
+    // Keyboard state now: 3 shift, 4 ctrl, 8 alt; 0 without focus.
+    virtual int shift_state() = 0;
+    // Called by the editor each time it is about to wait for input with an empty
+    // queue; the headless host feeds its next scripted key here.
+    virtual void editor_waiting() {}
+    virtual bool clipboard_has_text() = 0;
+    virtual bool clipboard_put_text(const char* bytes, size_t length) = 0;
+    virtual bool clipboard_get_text(std::string& text) = 0;
+    virtual void message_box(const char* text) = 0;
+    // Hand the screen to an external program and take it back afterwards.
+    virtual void suspend() {}
+    virtual void resume() {}
+    virtual void shut_down() {}
+};
+
+extern Host* host;
+
+// printf-style message box; leading newlines skipped, nothing shown for an empty text.
+void message_box(const char* format, ...) __attribute__((format(printf, 1, 2)));
+bool clipboard_available();
+bool clipboard_has_text();
+bool clipboard_put_text(const char* bytes, size_t length);
+bool clipboard_get_text(std::string& text);

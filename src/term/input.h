@@ -1,0 +1,43 @@
+// Keyboard, mouse and timer input: the key queue, translation, mouse snapshot.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+#include "term/keys.h"
+
+struct RawKey {
+    int32_t code;       // character 0-255, or KEY_SPECIAL + key number
+    int32_t modifiers;  // MOD_CTRL, MOD_ALT
+};
+
+// Host side.
+void term_push_key(int code, int modifiers);
+// Live mouse state kept by the host, in pixels; -256,-256 when off the grid.
+struct LiveMouse {
+    std::atomic<int> x{-256}, y{-256}, buttons{0};
+};
+extern LiveMouse live_mouse;
+
+// The editor's mouse snapshot (only term_poll_mouse updates it).
+extern int mouse_column, mouse_row, mouse_buttons, mouse_scale;
+
+KeyCode term_get_key();
+bool term_key_ready();
+void term_flush_keys();
+int term_shift_state();
+bool term_poll_mouse();
+bool term_mouse_changed(int* column = nullptr, int* row = nullptr);
+bool term_wait_click(bool want_press);
+void term_move_pointer(int col, int row);
+void term_set_mouse_scale(int n);
+long term_clock();
+void term_delay(int ms);
+
+// Translation of a raw event into a KeyCode.
+KeyCode translate_key(int code, int modifiers);
+// Waits up to ms for the input event; true when it was set.
+bool wait_input_event(int ms);
+// Number of queued raw events.
+int queued_keys();
+// Tests: empties the queue and resets the mouse snapshot and clock.
+void reset_input();

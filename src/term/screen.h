@@ -1,0 +1,76 @@
+// The screen grid: character cells written by the editor, painted by a host.
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+using Attr = uint8_t;
+
+struct Cell {
+    uint16_t ch = ' ';  // 0-255 code page 437; 256 and above a Unicode code point
+    Attr attr = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+// Code points the editor draws with.
+constexpr uint16_t BOX_H = 0x2500, BOX_V = 0x2502, BOX_TL = 0x250C, BOX_TR = 0x2510, BOX_BL = 0x2514,
+                   BOX_BR = 0x2518, BOX_LT = 0x251C, BOX_RT = 0x2524, BOX_BT = 0x2534, SHADE = 0x2592,
+                   ARROW_UP = 0x25B2, ARROW_DOWN = 0x25BC;
+
+enum class CaretMode { hidden, small, big };
+enum class ResizeState { none, pending, applied };
+
+struct Screen {
+    int width = 80, height = 40;
+    std::vector<std::vector<Cell>> rows;
+    bool exists = false;
+    int cursor_col = 0, cursor_row = 0;
+    Attr attr = 0x07;
+    int caret_col = 0, caret_row = 0;
+    CaretMode caret = CaretMode::hidden;
+    bool dirty = false;
+    int requested_width = 80, requested_height = 40;
+    ResizeState resize = ResizeState::none;
+    bool repaint_suppressed = false;
+};
+
+constexpr Attr PLAIN_ATTR = 0x07;
+
+extern Screen screen;
+// Held by the painter while it reads the grid and by the editor while it changes its shape.
+extern std::mutex screen_lock;
+
+// RGB of the 16 palette entries, 0xRRGGBB.
+extern const uint32_t palette[16];
+extern const char* const palette_names[16];
+
+bool term_open(int height);
+void term_close();
+void term_refresh();
+void term_goto(int col, int row);
+void term_place_cursor(int col, int row);
+void term_set_attr(Attr attr);
+void term_putc(uint16_t ch);
+void term_puts(const char* text);
+void term_clear_eol();
+void term_newline();
+void term_cr_lf();
+void term_line_feed();
+void term_clear();
+void term_hide_cursor();
+void term_show_cursor();
+void term_show_edit_cursor(bool overwrite);
+
+struct SavedRect {
+    int col, row, width, height;
+    std::vector<Cell> cells;
+};
+SavedRect* term_save_rect(int col, int row, int w, int h);
+void term_restore_rect(int col, int row, int w, int h, SavedRect* saved);
+
+// Host side: ask for a new grid size (applied by the next term_refresh).
+void term_request_resize(int cols, int rows);
+// Before the grid exists: the size given on the command line, clamped to 8...256.
+void term_set_initial_size(int cols, int rows);
+// Tests: back to the initial state (no grid, 80 x 40).
+void reset_screen();

@@ -1,0 +1,12 @@
+#include "util/path_text.h"
+
+void strip_extension(std::string& path) {
+    size_t slash = path.find_last_of('/');
+    size_t dot = path.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
+}
+
+void add_separator(std::string& path) {
+    if (path.empty() || path.back() == '/' || path.back() == '\\') return;
+    path += '/';
+}
