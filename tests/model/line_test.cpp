@@ -1,0 +1,180 @@
+#include "model/line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "model/buffer.h"
+
+namespace {
+
+// Builds the current buffer from texts, linking lines as an unfolded list.
+struct BufferGuard {
+    std::vector<Line*> lines;
+    Buffer* buffer;
+    explicit BufferGuard(const std::vector<std::string>& texts) {
+        free_all_buffers();
+        buffer = new_buffer("test", 0);
+        free_line(buffer->first_line);
+        Line* prev = nullptr;
+        for (const std::string& t : texts) {
+            Line* line = new_line(static_cast<int>(t.size()));
+            std::memcpy(line->text, t.data(), t.size());
+            line->display_prev = prev;
+            if (prev) prev->next = prev->display_next = line;
+            lines.push_back(line);
+            prev = line;
+        }
+        buffer->first_line = buffer->top_line = buffer->cursor_line = lines[0];
+        insert_buffer_first(buffer);
+    }
+    ~BufferGuard() { free_all_buffers(); }
+    // Folds lines[first+1 .. last] under lines[first].
+    void fold(size_t first, size_t last) {
+        Line* header = lines[first];
+        Line* after = last + 1 < lines.size() ? lines[last + 1] : nullptr;
+        header->display_next = after;
+        if (after) after->display_prev = header;
+    }
+};
+
+}  // namespace
+
+TEST(NewLine, LengthLimit) {
+    Line* line = new_line(MAX_LINE);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->length, MAX_LINE);
+    EXPECT_EQ(line->end_state, -1);
+    free_line(line);
+    EXPECT_EQ(new_line(MAX_LINE + 1), nullptr);  // "Line too long"
+}
+
+TEST(ResizeLine, GrowsWithSpareAndShrinksOnlyWithFourSpare) {
+    Line* line = new_line(10);
+    EXPECT_TRUE(resize_line(line, 11));
+    EXPECT_EQ(line->capacity, 15);
+    EXPECT_TRUE(resize_line(line, 13));  // inside capacity: no reallocation
+    EXPECT_EQ(line->capacity, 15);
+    EXPECT_TRUE(resize_line(line, 12));  // 3 spare: kept
+    EXPECT_EQ(line->capacity, 15);
+    EXPECT_TRUE(resize_line(line, 5));  // 10 spare: shrinks exactly
+    EXPECT_EQ(line->capacity, 5);
+    line->length = 5;
+    EXPECT_FALSE(resize_line(line, MAX_LINE - 3));  // n + 4 > 0x7FFF
+    EXPECT_EQ(line->capacity, 5);
+    EXPECT_EQ(line->length, 5);
+    EXPECT_TRUE(resize_line(line, MAX_LINE - 4));
+    EXPECT_EQ(line->capacity, MAX_LINE);
+    free_line(line);
+}
+
+TEST(ResizeLine, TextInLoadBlockMovesToItsOwnAllocation) {
+    unsigned char block[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+    Line* line = new_line(0);
+    line->text = block;
+    line->length = line->capacity = 8;
+    line->storage = LINE_TEXT_IN_BLOCK;
+    ASSERT_TRUE(resize_line(line, 9));
+    EXPECT_NE(line->text, block);
+    EXPECT_EQ(std::memcmp(line->text, "abcdefgh", 8), 0);
+    EXPECT_EQ(line->storage & LINE_TEXT_IN_BLOCK, 0);
+    free_line(line);
+}
+
+TEST(LineLinks, LineBeforeVisibleLineAndReveal) {
+    BufferGuard b({"0", "1", "2", "3", "4", "5"});
+    b.fold(1, 4);  // 1 hides 2..4
+    b.fold(2, 3);  // 2 hides 3 (nested)
+    b.lines[2]->display_next = b.lines[4];
+    b.lines[4]->display_prev = b.lines[2];
+    b.lines[5]->display_prev = b.lines[1];
+    // The line after a closed fold: its true predecessor is the last hidden line.
+    EXPECT_EQ(line_before(b.lines[5]), b.lines[4]);
+    EXPECT_EQ(line_before(b.lines[0]), nullptr);
+    EXPECT_EQ(visible_line(b.lines[3]), b.lines[1]);  // inside two folds: the outer header
+    EXPECT_EQ(visible_line(b.lines[5]), b.lines[5]);
+
+    reveal(b.lines[3]);  // opens both folds
+    for (size_t i = 0; i + 1 < b.lines.size(); ++i) EXPECT_EQ(b.lines[i]->display_next, b.lines[i + 1]) << i;
+    EXPECT_EQ(b.lines[5]->display_prev, b.lines[4]);
+}
+
+TEST(LineLinks, RevealOfFoldHeaderOpensItAndUnfoldOfPlainLineDoesNothing) {
+    BufferGuard b({"a", "b", "c"});
+    b.fold(0, 1);
+    b.buffer->visible_count = 7;
+    unfold(b.lines[2]);  // not a header
+    EXPECT_EQ(b.buffer->visible_count, 7);
+    reveal(b.lines[0]);
+    EXPECT_EQ(b.lines[0]->display_next, b.lines[1]);
+    EXPECT_EQ(b.lines[2]->display_prev, b.lines[1]);
+    EXPECT_EQ(b.buffer->visible_count, -1);
+}
+
+TEST(LineLinks, CursorLineNumberUsesAndUpdatesTheCache) {
+    BufferGuard b({"a", "b", "c", "d"});
+    b.buffer->cursor_line = b.lines[2];
+    EXPECT_EQ(cursor_line_number(), 3);
+    b.buffer->cursor_line = b.lines[3];
+    EXPECT_EQ(cursor_line_number(), 4);
+    b.buffer->cursor_line = b.lines[2];
+    EXPECT_EQ(cursor_line_number(), 3);
+    b.buffer->line_number_cache = -1;
+    b.buffer->cursor_line = b.lines[0];
+    EXPECT_EQ(cursor_line_number(), 1);
+}
+
+TEST(DisplayColumns, TabsIndentAndBinary) {
+    BufferGuard b({"\tab\tc", "  \t x", " \t "});
+    struct Case {
+        int line, index, column;
+    } cases[] = {{0, 0, 0}, {0, 1, 4}, {0, 3, 6}, {0, 4, 8}, {0, 99, 9}, {1, 3, 4}};
+    for (const Case& c : cases) EXPECT_EQ(display_column(b.lines[c.line], c.index), c.column);
+    EXPECT_EQ(indent_length(b.lines[1]), 4);
+    EXPECT_EQ(indent_width(b.lines[1]), 5);
+    EXPECT_EQ(indent_width(b.lines[2]), 5);  // blanks only: the whole width
+    b.buffer->flags |= BUF_BINARY;
+    EXPECT_EQ(display_column(b.lines[0], 4), 4);
+}
+
+TEST(KillBuffer, CreatedOnDemandAndRefusedWhenTheListIsFull) {
+    free_all_buffers();
+    Buffer* kill = get_kill_buffer();
+    ASSERT_NE(kill, nullptr);
+    EXPECT_STREQ(kill->name, "kill");
+    EXPECT_EQ(kill->flags, static_cast<uint32_t>(BUF_KILL | BUF_UNIX));
+    EXPECT_EQ(get_kill_buffer(), kill);
+    free_all_buffers();
+    for (int i = 0; i < MAX_BUFFERS; ++i) append_buffer(new_buffer("f", 0));
+    EXPECT_EQ(get_kill_buffer(), nullptr);  // "Too many open files"
+    EXPECT_EQ(buffer_count, MAX_BUFFERS);
+    free_all_buffers();
+}
+
+TEST(KillBuffer, ClearEmptiesOrRemovesButSparesTheCurrentOne) {
+    free_all_buffers();
+    insert_buffer_first(new_buffer("file", 0));
+    Buffer* kill = get_kill_buffer();
+    Line* second = new_line(3);
+    std::memcpy(second->text, "xyz", 3);
+    kill->first_line->next = kill->first_line->display_next = second;
+    second->display_prev = kill->first_line;
+    clear_kill_buffer(false);
+    EXPECT_EQ(kill->first_line->next, nullptr);
+    EXPECT_EQ(kill->first_line->length, 0);
+
+    make_current(1);  // the kill buffer is current: left alone
+    Line* again = new_line(1);
+    again->text[0] = 'q';
+    kill->first_line->next = kill->first_line->display_next = again;
+    again->display_prev = kill->first_line;
+    clear_kill_buffer(true);
+    EXPECT_EQ(buffer_count, 2);
+    EXPECT_EQ(kill->first_line->next, again);
+    make_current(1);
+    clear_kill_buffer(true);
+    EXPECT_EQ(buffer_count, 1);
+    free_all_buffers();
+}
