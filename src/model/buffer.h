@@ -27,6 +27,18 @@ enum : uint32_t {
     OPEN_WRAP = 0x8000,  // open flag: wordwrap at WrapColumn
 };
 
+// Open flags of load_file and open_file beyond the bits shared with BUF_*.
+enum : uint32_t {
+    OPEN_BINARY = 0x0001,
+    OPEN_HEX = 0x0002,
+    OPEN_TEXT = OPEN_ASCII,
+    OPEN_ERRORS = 0x0010,
+    OPEN_READONLY = 0x0040,  // 0x80 has the same effect
+    OPEN_READONLY_BITS = 0x00C0,
+    OPEN_AUTOINDENT = 0x0100,
+    OPEN_CREATE = 0x10000,
+};
+
 constexpr int MAX_PATH_LEN = 255;
 constexpr int MAX_BUFFERS = 256;
 
