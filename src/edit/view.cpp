@@ -1,0 +1,95 @@
+#include "edit/view.h"
+
+#include "config/config.h"
+#include "display/message_line.h"
+#include "display/text_window.h"
+#include "edit/selection.h"
+#include "model/buffer.h"
+#include "term/screen.h"
+
+int cursor_row = 0;
+
+void reset_view_state() { cursor_row = 0; }
+
+void place_by_column() {
+    Buffer* buffer = current_buffer();
+    const Line* line = buffer->cursor_line;
+    int tab = tab_size();
+    bool binary = buffer->flags & BUF_BINARY;
+    int column = 0;
+    int index = 0;
+    for (; index < line->length && column < buffer->cursor_column; ++index) {
+        if (line->text[index] == '\t' && !binary) column += tab - column % tab;
+        else ++column;
+    }
+    buffer->cursor_index = index;
+}
+
+void update_view() {
+    if (message_mode == 2) {
+        message_mode = 0;
+        mark_row(screen.height - 1);
+    }
+    if (current_buffer()->anchor_line) update_selection_span();
+    adjust_vertical();
+    adjust_horizontal();
+}
+
+void adjust_vertical() {
+    Buffer* buffer = current_buffer();
+    Line* cursor = buffer->cursor_line;
+    int first = first_text_row();
+    int end = window_end();
+    if (end <= first) {
+        // No text rows at all: keep the cursor line on top rather than
+        // scrolling past it.
+        if (buffer->top_line != cursor) {
+            buffer->top_line = cursor;
+            mark_all_rows();
+        }
+        cursor_row = first;
+        return;
+    }
+    Line* line = buffer->top_line;
+    for (int row = first; row < end && line; ++row, line = line->display_next) {
+        if (line == cursor) {
+            cursor_row = row;
+            return;
+        }
+    }
+    if (line == cursor) {
+        buffer->top_line = buffer->top_line->display_next;
+        cursor_row = end - 1;
+    } else if (buffer->top_line->display_prev == cursor) {
+        buffer->top_line = cursor;
+        cursor_row = first;
+    } else {
+        int row = first;
+        line = cursor;
+        while (row < end / 2 && line->display_prev) {
+            line = line->display_prev;
+            ++row;
+        }
+        buffer->top_line = line;
+        cursor_row = row;
+    }
+    mark_all_rows();
+}
+
+void adjust_horizontal() {
+    Buffer* buffer = current_buffer();
+    int width = screen.width;
+    int step = width / 2 > 0 ? width / 2 : 1;
+    int column = display_column(buffer->cursor_line, buffer->cursor_index);
+    while (column <= buffer->scroll_column && buffer->scroll_column > 0) {
+        buffer->scroll_column = buffer->scroll_column > step ? buffer->scroll_column - step : 0;
+        mark_all_rows();
+    }
+    int limit = width - 1 - (ShowBar ? 1 : 0);
+    if (limit < 1) limit = 1;
+    while (column - buffer->scroll_column >= limit) {
+        buffer->scroll_column += step;
+        mark_all_rows();
+    }
+    if (buffer->anchor_line) mark_cursor_row();
+}
