@@ -28,6 +28,10 @@ extern Command command_table[COMMAND_COUNT];
 // Names of commands 37-52 come from the tool definitions.
 extern char tool_names[16][80];
 
+// The command list of the menus and the command picker: 0-13, 85, 86, 14-52, 54-83.
+constexpr int COMMAND_LIST_SIZE = 85;
+extern const CommandId command_list_order[COMMAND_LIST_SIZE];
+
 bool command_available(CommandId id);
 bool command_at_pointer(CommandId id);
 const char* command_name(CommandId id);

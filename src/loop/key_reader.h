@@ -11,6 +11,14 @@ struct KeyRead {
     int shift;
 };
 
+// The recorded macro; its keys survive any number of playbacks.
+constexpr int MACRO_SIZE = 4096;
+extern KeyRead macro_keys[MACRO_SIZE];
+extern int macro_length;
+extern int macro_position;
+
+constexpr int PUSHED_KEYS = 32;
+
 KeyRead read_key();
 void push_key(KeyCode key);
 bool input_pending();

@@ -19,3 +19,5 @@ int editor_main(int argc, char** argv);
 void main_loop(int start_line, const char* browse_text);
 void release_all();
 void reset_loop_state();
+// The command-line help: a leading newline, the title line, a blank line, the options.
+const char* usage_text();
