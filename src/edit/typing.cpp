@@ -1,0 +1,105 @@
+#include "edit/typing.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "config/config.h"
+#include "config/syntax_def.h"
+#include "display/message_line.h"
+#include "display/text_window.h"
+#include "edit/cut_paste.h"
+#include "edit/selection.h"
+#include "edit/wordwrap.h"
+#include "loop/commands.h"
+#include "model/buffer.h"
+#include "model/edit_primitives.h"
+#include "ui/prompts.h"
+
+namespace {
+
+constexpr int MAX_BLANKS = 80;
+const char blanks[MAX_BLANKS + 1] = "                                                                                ";
+
+// Typed text replaces the selection, which goes to the kill buffer.
+void cut_for_typing() {
+    clear_kill_buffer(false);
+    cut_selection(true);
+}
+
+}  // namespace
+
+bool use_real_tabs(const Buffer* buffer) {
+    if (buffer->syntax && (buffer->syntax->realtabs == 0 || buffer->syntax->realtabs == 1))
+        return buffer->syntax->realtabs == 1;
+    return LoadTabSize == 0;
+}
+
+bool insert_blanks(int count) {
+    Buffer* buffer = current_buffer();
+    return insert_text(buffer, blanks, std::min(count, MAX_BLANKS), &buffer->undo);
+}
+
+bool insert_indentation(int columns) {
+    Buffer* buffer = current_buffer();
+    if (use_real_tabs(buffer)) {
+        int tab = tab_size();
+        for (; columns >= tab; columns -= tab)
+            if (!insert_text(buffer, "\t", 1, &buffer->undo)) return false;
+    }
+    return columns <= 0 || insert_blanks(columns);
+}
+
+void cmd_insert_char(KeyCode key) {
+    Buffer* buffer = current_buffer();
+    if (has_selection()) {
+        cut_for_typing();
+    } else if ((buffer->flags & BUF_OVERWRITE) && buffer->cursor_index < buffer->cursor_line->length) {
+        delete_chars(buffer, 1, &buffer->undo);
+    }
+    unsigned char c = static_cast<unsigned char>(key & 0xFF);
+    if (!insert_text(buffer, &c, 1, &buffer->undo)) return;
+    reformat(1);
+}
+
+void cmd_insert_cr(KeyCode) {
+    if (has_selection()) cut_for_typing();
+    Buffer* buffer = current_buffer();
+    int amount = 0;
+    if (buffer->flags & BUF_AUTOINDENT) {
+        int width = indent_width(buffer->cursor_line);
+        if (display_column(buffer->cursor_line, buffer->cursor_index) >= width) amount = width;
+    }
+    if (!split_line(buffer, &buffer->undo)) return;
+    insert_indentation(amount);
+}
+
+void cmd_insert_tab(KeyCode) {
+    Buffer* buffer = current_buffer();
+    int tab = tab_size();
+    if (has_selection()) {
+        block_shift(std::min(tab - indent_width(buffer->cursor_line) % tab, MAX_BLANKS));
+        return;
+    }
+    bool ok = use_real_tabs(buffer) ? insert_text(buffer, "\t", 1, &buffer->undo)
+                                    : insert_blanks(tab - buffer->cursor_index % tab);
+    if (ok) reformat(1);
+}
+
+void cmd_insert_mode(KeyCode) { current_buffer()->flags ^= BUF_OVERWRITE; }
+
+void cmd_auto_indent(KeyCode) {
+    Buffer* buffer = current_buffer();
+    buffer->flags ^= BUF_AUTOINDENT;
+    show_message_text(buffer->flags & BUF_AUTOINDENT ? "Auto indent is on" : "Auto indent is off", 1);
+}
+
+void cmd_tab_size(KeyCode) {
+    Buffer* buffer = current_buffer();
+    int size = std::clamp(prompt_number("Tab size", tab_size()), 1, 79);
+    if (buffer->syntax && buffer->syntax->tabsize > 0) buffer->syntax->tabsize = size;
+    else TabSize = size;
+    char text[MESSAGE_SIZE];
+    std::snprintf(text, sizeof text, "Tab size set to %d", tab_size());
+    show_message_text(text, 1);
+    mark_all_rows();
+}
