@@ -2,6 +2,7 @@
 // (true) or 0 (false); any nonzero value counts as true.
 #pragma once
 #include <cstdio>
+#include <string>
 
 constexpr int EXT_LIST_SIZE = 80;  // extension lists and tool definitions: 79 characters
 
@@ -50,3 +51,17 @@ bool load_config();
 bool write_config(FILE* file);
 // The "Save config" command.
 void save_config();
+
+// Where vux.cfg is read and written: config_dir() + "/vux.cfg".
+std::string config_file_path();
+// Writes the configuration to path through a temporary file renamed into place,
+// creating the directory; false with errno set, the old file left as it was.
+bool write_config_file(const std::string& path);
+// The line reader shared by vux.cfg, vux.syn and vux.msg: reads one line of at most
+// CONFIG_LINE_LENGTH characters into line (which holds CONFIG_LINE_LENGTH + 1 bytes).
+// False when end of file or a read error ended the line; the line is valid either way.
+constexpr int CONFIG_LINE_LENGTH = 80;
+bool read_config_line(std::FILE* file, char* line);
+
+// Reads the banner lines of vux.msg (once, before the screen opens).
+void read_banner();

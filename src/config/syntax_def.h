@@ -2,6 +2,11 @@
 #pragma once
 #include <string>
 
+struct Buffer;
+
+constexpr int KEYWORD_BUCKETS = 128;
+constexpr int KEYWORD_LENGTH = 79;  // longer runs are cut into further words
+
 struct KeywordBucket {
     int count = 0;
     std::string words;  // words one after another, each ended by a NUL
@@ -17,7 +22,7 @@ struct SyntaxDef {
     char eolcomment1[8] = {};
     char eolcomment2[8] = {};
     char hexmarker[8] = {};
-    int string1 = -1;
+    int string1 = -1;  // string delimiters and escape: a byte value 0-255, or -1 for none
     int string2 = -1;
     int escape = -1;
     bool case_sensitive = false;
@@ -28,8 +33,25 @@ struct SyntaxDef {
     char indents[32] = {};
     char wrappers[128] = {};
     bool symbols[256] = {};
-    KeywordBucket keywords[128];
+    KeywordBucket keywords[KEYWORD_BUCKETS];
 };
 
-// The loaded definitions, in file order.
+// The loaded definitions, the last one of the file first.
 extern SyntaxDef* syntax_defs;
+
+// Bucket of a word from its first two bytes (second 0 for a one-byte word).
+inline int keyword_bucket(unsigned char first, unsigned char second) {
+    return (first ^ second) & 0x7F;
+}
+
+// Reads vux.syn (config directory first, then the data directory); false when
+// start-up must end. A missing file gives no definitions and true.
+bool read_syntax_file();
+// The same for a file at a given path (tests, other locations).
+bool read_syntax_file_at(const std::string& path);
+// Splits text into keyword-character runs and appends each to its bucket.
+void add_keywords(SyntaxDef* def, const char* text);
+// The definition for a file name (and its buffer's "#!" line), or none.
+SyntaxDef* choose_syntax(const char* path, const Buffer* buffer);
+// Frees every definition; buffers must not point to them any more.
+void free_syntax_defs();

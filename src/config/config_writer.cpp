@@ -1,0 +1,112 @@
+// Writing vux.cfg: the "Save config" command.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "config/config.h"
+#include "config/config_keys.h"
+#include "config/paths.h"
+#include "display/message_line.h"
+#include "loop/commands.h"
+#include "loop/keymap.h"
+#include "ui/prompts.h"
+#include "util/text.h"
+
+static void write_keys(FILE* file, const ConfigKey* keys, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (keys[i].text) std::fprintf(file, "%s=%s\r\n", keys[i].name, keys[i].text);
+        else std::fprintf(file, "%s=%d\r\n", keys[i].name, *keys[i].number);
+    }
+}
+
+// Reading starts from the built-in map, so a built-in binding that was removed
+// must be written as "Keymap=key:0", or saving would bring it back. These lines
+// join the pairs of the live map in ascending key order.
+static void write_keymap(FILE* file) {
+    std::vector<KeyBinding> live = keymap;
+    keymap.clear();
+    install_default_keymap();
+    std::vector<KeyBinding> built_in;
+    built_in.swap(keymap);
+    keymap = live;
+    size_t b = 0;
+    for (const KeyBinding& binding : live) {
+        for (; b < built_in.size() && built_in[b].key <= binding.key; ++b)
+            if (built_in[b].key < binding.key) std::fprintf(file, "Keymap=%ld:0\r\n", built_in[b].key);
+        std::fprintf(file, "Keymap=%ld:%d\r\n", binding.key, binding.command);
+    }
+    for (; b < built_in.size(); ++b) std::fprintf(file, "Keymap=%ld:0\r\n", built_in[b].key);
+}
+
+bool write_config(FILE* file) {
+    std::fprintf(file, "# configuration file for VUX 2.24\r\n\r\n");
+    std::fprintf(file, "# options\r\n");
+    write_keys(file, option_keys, option_key_count);
+    std::fprintf(file, "\r\n# colors\r\n");
+    write_keys(file, colour_keys, colour_key_count);
+    std::fprintf(file, "\r\n# tools\r\n");
+    for (int i = 0; i < 16; ++i) std::fprintf(file, "Tool%X=%s\r\n", i, ToolText[i]);
+    std::fprintf(file, "\r\n# menu commands\r\n");
+    std::fprintf(file, "dClickCommand=%d\r\n", dClickCommand);
+    for (int i = 0; i < 16; ++i) std::fprintf(file, "RightMenu%X=%d\r\n", i, RightMenu[i]);
+    std::fprintf(file, "\r\n# keymap table\r\n");
+    write_keymap(file);
+    std::fprintf(file, "\r\nEndOfConfig\r\n");
+    return !std::ferror(file);
+}
+
+// Writes the configuration into a new file beside vux.cfg and renames it into
+// place, so that a failed save leaves the old file whole and no partial file.
+bool write_config_file(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) return false;
+    std::string temporary = path + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+    struct stat old_status;
+    mode_t mode = stat(path.c_str(), &old_status) == 0 ? old_status.st_mode & 07777 : 0644;
+    fchmod(fd, mode);
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        int number = errno;
+        close(fd);
+        unlink(temporary.c_str());
+        errno = number;
+        return false;
+    }
+    errno = 0;
+    bool ok = write_config(file);
+    if (ok && std::fflush(file) != 0) ok = false;
+    if (ok && fsync(fileno(file)) != 0) ok = false;
+    int number = errno;
+    if (std::fclose(file) != 0 && ok) {
+        ok = false;
+        number = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        number = errno;
+    }
+    if (!ok) {
+        unlink(temporary.c_str());
+        errno = number ? number : EIO;
+    }
+    return ok;
+}
+
+void save_config() {
+    std::string path = config_file_path();
+    std::string text = "Writing " + path;
+    show_message_text(text.c_str(), 0);
+    if (!write_config_file(path)) {
+        alert(error_text());
+        return;
+    }
+    text = "Saved " + path;
+    show_message_text(text.c_str(), 0);
+}
+
+void cmd_save_config(KeyCode) { save_config(); }
