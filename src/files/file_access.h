@@ -1,0 +1,16 @@
+// Questions about files on disk: existence (with wildcards), size, time, write access.
+#pragma once
+
+// True when the name, whose last component may hold "*" and "?", names at
+// least one regular file.
+bool file_exists(const char* name);
+// Size in bytes of a regular file; -1 when missing or not a regular file.
+long file_size(const char* name);
+// st_mtime of a regular file; 0 when missing or not a regular file.
+long modification_time(const char* name);
+// The write-access test: access(W_OK) on the file, or on its directory when
+// the file does not exist.
+bool file_writable(const char* name);
+// "*" matches any run, "?" one character; case-sensitive. "*.*" matches every name.
+bool match_wildcard(const char* pattern, const char* name);
+bool has_wildcards(const char* name);

@@ -1,0 +1,122 @@
+#include "files/file_names.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/buffer.h"
+#include "util/text.h"
+
+// Removes every "/../" together with the component before it.
+static void resolve_parents(std::string& s) {
+    for (;;) {
+        size_t at = s.find("/../");
+        if (at == std::string::npos) return;
+        size_t before = at == 0 ? std::string::npos : s.rfind('/', at - 1);
+        if (before == std::string::npos) s.erase(at, 3);
+        else s.erase(before + 1, at + 4 - (before + 1));
+    }
+}
+
+// Every "/./" becomes "/" (scanning on from each replacement catches "/././").
+static void drop_current_dirs(std::string& s) {
+    for (size_t at = 0; (at = s.find("/./", at)) != std::string::npos;) s.erase(at, 2);
+}
+
+bool normalise_path(std::string& path) {
+    if (path.empty()) return true;
+    bool ends_in_slash = path.back() == '/';
+    std::string s;
+    if (path[0] == '~') {
+        const char* home = std::getenv("HOME");
+        s = home ? home + path.substr(1) : path;
+    } else if (path[0] == '/') {
+        s = path;
+    } else {
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd)) return false;
+        s = cwd;
+        if (s.back() != '/') s += '/';
+        s += path;
+    }
+    if (s.size() > 2) {
+        std::string collapsed(1, s[0]);
+        for (size_t i = 1; i < s.size(); ++i)
+            if (!(s[i] == '/' && collapsed.size() > 1 && collapsed.back() == '/')) collapsed += s[i];
+        s = std::move(collapsed);
+    }
+    // A final "." or ".." component is resolved like an inner one.
+    bool added_slash = false;
+    if (s.size() >= 2 && (s.ends_with("/.") || s.ends_with("/.."))) {
+        s += '/';
+        added_slash = true;
+    }
+    drop_current_dirs(s);
+    resolve_parents(s);
+    if (ends_in_slash && s.back() != '/') s += '/';
+    if (added_slash && !ends_in_slash && s.size() > 1 && s.back() == '/') s.pop_back();
+    if (s.size() > static_cast<size_t>(MAX_PATH_LEN)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    path = std::move(s);
+    return true;
+}
+
+bool normalise_path(char* path) {
+    std::string s(path, strnlen(path, MAX_PATH_LEN + 1));
+    if (s.size() > static_cast<size_t>(MAX_PATH_LEN)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    if (!normalise_path(s)) return false;
+    std::memcpy(path, s.c_str(), s.size() + 1);
+    return true;
+}
+
+const char* file_name_part(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+const char* extension_part(const char* path) {
+    const char* name = file_name_part(path);
+    const char* dot = std::strrchr(name, '.');
+    return dot ? dot + 1 : name + std::strlen(name);
+}
+
+// The interpreter named by a "#!" first line: the text after the last "/" of
+// the leading run of letters, digits and "/". Empty when there is none.
+static std::string interpreter_of(const Buffer* buffer) {
+    const Line* first = buffer->first_line;
+    if (!first || first->length < 2 || first->text[0] != '#' || first->text[1] != '!') return {};
+    const unsigned char* text = first->text;
+    int length = first->length, i = 2;
+    while (i < length && text[i] == ' ') ++i;
+    int slash = -1;
+    for (; i < length && (std::isalnum(text[i]) || text[i] == '/'); ++i)
+        if (text[i] == '/') slash = i;
+    if (slash < 0) return {};
+    return std::string(reinterpret_cast<const char*>(text) + slash + 1, i - slash - 1);
+}
+
+static bool is_list_separator(char c) { return c == ' ' || c == ',' || c == ';'; }
+
+bool match_extension(const char* name, const char* list, const Buffer* buffer) {
+    std::string extension = extension_part(name);
+    if (extension.empty() && buffer) extension = interpreter_of(buffer);
+    constexpr size_t ITEM_LENGTH = 10;
+    while (*list) {
+        while (is_list_separator(*list)) ++list;
+        size_t length = 0;
+        while (list[length] && !is_list_separator(list[length]) && length < ITEM_LENGTH) ++length;
+        if (!length) break;
+        if (length == 1 && (*list == '*' || *list == '?')) return true;
+        if (extension.size() == length && compare_nocase_n(extension.c_str(), list, length) == 0) return true;
+        list += length;
+    }
+    return false;
+}

@@ -1,0 +1,120 @@
+#include "files/file_stream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+static FileStream* new_stream(int fd, bool writing) {
+    FileStream* file = new (std::nothrow) FileStream;
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(FILE_BUFFER_SIZE));
+    if (!file || !buffer) {
+        delete file;
+        std::free(buffer);
+        close(fd);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    file->fd = fd;
+    file->writing = writing;
+    file->buffer = buffer;
+    return file;
+}
+
+static void reason_or_not_found() {
+    if (errno <= 0) errno = ENOENT;
+}
+
+FileStream* file_open_read(const char* path) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        reason_or_not_found();
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        errno = EISDIR;
+        return nullptr;
+    }
+    FileStream* file = new_stream(fd, false);
+    if (file && S_ISREG(st.st_mode)) {
+        file->size = static_cast<long>(st.st_size);
+        posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    return file;
+}
+
+FileStream* file_open_write(const char* path) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason_or_not_found();
+        return nullptr;
+    }
+    return new_stream(fd, true);
+}
+
+bool file_fill(FileStream* file) {
+    file->pos = file->end = 0;
+    for (;;) {
+        ssize_t got = read(file->fd, file->buffer, FILE_BUFFER_SIZE);
+        if (got > 0) {
+            file->end = static_cast<size_t>(got);
+            return true;
+        }
+        if (got == 0) {
+            errno = FILE_END;
+            return false;
+        }
+        if (errno != EINTR) {
+            reason_or_not_found();
+            return false;
+        }
+    }
+}
+
+bool file_flush(FileStream* file) {
+    size_t done = 0;
+    while (done < file->pos) {
+        ssize_t put = write(file->fd, file->buffer + done, file->pos - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            if (errno <= 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    file->pos = 0;
+    return true;
+}
+
+bool file_write(FileStream* file, const void* bytes, size_t count) {
+    const unsigned char* from = static_cast<const unsigned char*>(bytes);
+    while (count) {
+        if (file->pos == FILE_BUFFER_SIZE && !file_flush(file)) return false;
+        size_t part = FILE_BUFFER_SIZE - file->pos;
+        if (part > count) part = count;
+        std::memcpy(file->buffer + file->pos, from, part);
+        file->pos += part;
+        from += part;
+        count -= part;
+    }
+    return true;
+}
+
+bool file_close(FileStream* file) {
+    bool ok = !file->writing || file_flush(file);
+    int saved = errno;
+    if (close(file->fd) != 0 && ok && file->writing) {
+        ok = false;
+        saved = errno;
+    }
+    std::free(file->buffer);
+    delete file;
+    errno = saved;
+    return ok;
+}

@@ -1,0 +1,47 @@
+// Byte-level file access for loading, saving and the configuration readers:
+// always untranslated, always buffered in large blocks.
+//
+// The error state is errno: a read at the end of the file sets it to
+// FILE_END (-1); a failed read or write sets the system's error number.
+#pragma once
+#include <cstddef>
+
+constexpr int FILE_END = -1;
+constexpr size_t FILE_BUFFER_SIZE = 1 << 20;
+
+struct FileStream {
+    int fd = -1;
+    bool writing = false;
+    unsigned char* buffer = nullptr;
+    size_t pos = 0;  // next byte to read, or bytes waiting to be written
+    size_t end = 0;  // bytes held when reading
+    long size = -1;  // size of the file when opened for reading
+};
+
+// Null with errno set on failure (ENOENT when the system gives no reason).
+// A directory is refused with EISDIR.
+FileStream* file_open_read(const char* path);
+// Creates or truncates.
+FileStream* file_open_write(const char* path);
+// Writes what is pending and closes; false with errno when a write failed.
+bool file_close(FileStream* file);
+
+// Reads the next block; false at the end of the file (errno FILE_END) or on an error.
+bool file_fill(FileStream* file);
+bool file_flush(FileStream* file);
+
+// The next byte, or -1 at the end of the file or on an error (see errno).
+inline int file_get(FileStream* file) {
+    if (file->pos == file->end && !file_fill(file)) return -1;
+    return file->buffer[file->pos++];
+}
+inline int file_peek(FileStream* file) {
+    if (file->pos == file->end && !file_fill(file)) return -1;
+    return file->buffer[file->pos];
+}
+inline bool file_put(FileStream* file, int c) {
+    if (file->pos == FILE_BUFFER_SIZE && !file_flush(file)) return false;
+    file->buffer[file->pos++] = static_cast<unsigned char>(c);
+    return true;
+}
+bool file_write(FileStream* file, const void* bytes, size_t count);

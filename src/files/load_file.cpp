@@ -1,0 +1,306 @@
+#include "files/load_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "config/config.h"
+#include "config/syntax_def.h"
+#include "display/message_line.h"
+#include "edit/folding.h"
+#include "files/file_access.h"
+#include "files/file_names.h"
+#include "files/file_stream.h"
+#include "files/load_blocks.h"
+#include "model/buffer.h"
+#include "term/screen.h"
+#include "ui/prompts.h"
+
+// The first byte in [p, e) that ends a line or is a tab to expand.
+static const unsigned char* find_text_special(const unsigned char* p, const unsigned char* e, bool tabs) {
+#ifdef __SSE2__
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), tab = _mm_set1_epi8(tabs ? '\t' : '\n');
+    while (e - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, tab));
+        if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(mask);
+        p += 16;
+    }
+#endif
+    while (p < e && *p != '\n' && *p != '\r' && !(tabs && *p == '\t')) ++p;
+    return p;
+}
+
+// After a CR: a following LF belongs to the same line end. The end of the
+// file is left for the next read, which then yields the final empty line.
+static bool skip_lf_after_cr(FileStream* file) {
+    int next = file_peek(file);
+    if (next == '\n') {
+        ++file->pos;
+    } else if (next < 0) {
+        if (errno != FILE_END) return false;
+        errno = 0;
+    }
+    return true;
+}
+
+// A full line that is followed directly by its line end (or the end of the
+// file) was not too long: the line end is taken with it and nothing is split.
+static bool end_full_line(FileStream* file, uint32_t& flags) {
+    int next = file_peek(file);
+    if (next < 0) return errno == FILE_END;
+    if (next == '\n') {
+        ++file->pos;
+        flags |= BUF_UNIX;
+    } else if (next == '\r') {
+        ++file->pos;
+        flags &= ~BUF_UNIX;
+        return skip_lf_after_cr(file);
+    } else {
+        flags |= BUF_SPLIT;
+    }
+    return true;
+}
+
+static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& blocks) {
+    unsigned char* out = reserve_text(blocks, LOAD_LINE_SIZE);
+    if (!out) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    const int tab = LoadTabSize > 0 ? LoadTabSize : 0;
+    int n = 0;
+    for (;;) {
+        if (file->pos == file->end && !file_fill(file)) {
+            if (errno != FILE_END) return nullptr;
+            break;
+        }
+        const unsigned char* p = file->buffer + file->pos;
+        const unsigned char* e = file->buffer + file->end;
+        size_t room = LOAD_LINE_SIZE - n;
+        const unsigned char* stop = static_cast<size_t>(e - p) > room ? p + room : e;
+        const unsigned char* q = find_text_special(p, stop, tab > 0);
+        size_t run = q - p;
+        std::memcpy(out + n, p, run);
+        n += static_cast<int>(run);
+        file->pos += run;
+        if (q == stop) {
+            if (n < LOAD_LINE_SIZE) continue;
+            if (!end_full_line(file, flags)) return nullptr;
+            break;
+        }
+        ++file->pos;
+        if (*q == '\n') {
+            flags |= BUF_UNIX;
+            break;
+        }
+        if (*q == '\r') {
+            flags &= ~BUF_UNIX;
+            if (!skip_lf_after_cr(file)) return nullptr;
+            break;
+        }
+        int blanks = tab - n % tab;
+        if (blanks > LOAD_LINE_SIZE - n) blanks = LOAD_LINE_SIZE - n;  // the rest of the tab is dropped
+        std::memset(out + n, ' ', blanks);
+        n += blanks;
+        if (n == LOAD_LINE_SIZE) {
+            if (!end_full_line(file, flags)) return nullptr;
+            break;
+        }
+    }
+    Line* line = new_load_line(blocks, out, n);
+    if (!line) errno = ENOMEM;
+    return line;
+}
+
+// Up to count bytes into out; fewer only at the end of the file (errno FILE_END).
+static int read_bytes(FileStream* file, unsigned char* out, int count, bool& failed) {
+    int n = 0;
+    while (n < count) {
+        if (file->pos == file->end && !file_fill(file)) {
+            failed = errno != FILE_END;
+            break;
+        }
+        size_t take = file->end - file->pos;
+        if (take > static_cast<size_t>(count - n)) take = count - n;
+        std::memcpy(out + n, file->buffer + file->pos, take);
+        n += static_cast<int>(take);
+        file->pos += take;
+    }
+    return n;
+}
+
+static Line* read_binary_line(FileStream* file, LoadBlocks& blocks) {
+    unsigned char* out = reserve_text(blocks, BINARY_LINE_SIZE);
+    if (!out) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    bool failed = false;
+    int n = read_bytes(file, out, BINARY_LINE_SIZE, failed);
+    if (failed) return nullptr;
+    Line* line = new_load_line(blocks, out, n);
+    if (!line) errno = ENOMEM;
+    return line;
+}
+
+static Line* read_hex_line(FileStream* file, LoadBlocks& blocks) {
+    unsigned char* out = reserve_text(blocks, HEX_LINE_BYTES * 3);
+    if (!out) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    unsigned char bytes[HEX_LINE_BYTES];
+    bool failed = false;
+    int n = read_bytes(file, bytes, HEX_LINE_BYTES, failed);
+    if (failed) return nullptr;
+    static const char digits[] = "0123456789ABCDEF";
+    for (int i = 0; i < n; ++i) {
+        out[3 * i] = digits[bytes[i] >> 4];
+        out[3 * i + 1] = digits[bytes[i] & 15];
+        out[3 * i + 2] = ' ';
+    }
+    Line* line = new_load_line(blocks, out, 3 * n);
+    if (!line) errno = ENOMEM;
+    return line;
+}
+
+Line* read_line(FileStream* file, uint32_t open_flags, uint32_t& buffer_flags, LoadBlocks& blocks) {
+    if (open_flags & OPEN_BINARY) return read_binary_line(file, blocks);
+    if (open_flags & OPEN_HEX) return read_hex_line(file, blocks);
+    return read_text_line(file, buffer_flags, blocks);
+}
+
+static Line* messages_line(LoadBlocks& blocks) {
+    static const char text[] = "<messages>";
+    const int length = sizeof text - 1;
+    unsigned char* out = reserve_text(blocks, length);
+    if (!out) return nullptr;
+    std::memcpy(out, text, length);
+    return new_load_line(blocks, out, length);
+}
+
+static void show_reading(const char* name, uint32_t flags) {
+    std::string text = "Reading ";
+    if (flags & OPEN_BINARY) text += "(bin) ";
+    else if (flags & OPEN_HEX) text += "(hex) ";
+    text += name;
+    show_message_text(text.c_str(), 0);
+    term_refresh();
+}
+
+static size_t text_size_hint(long size, uint32_t flags) {
+    if (size < 0) size = 1 << 20;
+    size_t bytes = static_cast<size_t>(size);
+    if (flags & OPEN_BINARY) return bytes + 2 * BINARY_LINE_SIZE;
+    if (flags & OPEN_HEX) return bytes * 3 + 6 * HEX_LINE_BYTES;
+    return bytes + LOAD_LINE_SIZE + 16;
+}
+
+// Reads every line of the open file into the buffer. 0, or the error that ended
+// the reading (ENOMEM with the lines read so far kept).
+static int read_all_lines(Buffer* buffer, FileStream* file, uint32_t open_flags, uint32_t& flags) {
+    LoadBlocks blocks;
+    start_load_blocks(blocks, buffer, text_size_hint(file->size, open_flags));
+    errno = 0;
+    Line* first = (open_flags & OPEN_ERRORS) ? messages_line(blocks) : read_line(file, open_flags, flags, blocks);
+    if (!first) return errno > 0 ? errno : ENOMEM;
+    first->tag = 1;
+    buffer->first_line = buffer->top_line = buffer->cursor_line = first;
+    Line* last = first;
+    uint16_t tag = 1;
+    while (errno == 0) {
+        Line* line = read_line(file, open_flags, flags, blocks);
+        if (!line) break;
+        line->tag = ++tag;
+        line->display_prev = last;
+        last->next = last->display_next = line;
+        last = line;
+    }
+    return errno == FILE_END ? 0 : errno;
+}
+
+static bool ask_truncate() {
+    // Keeping the part read needs the user's word; until the question box
+    // exists the load is given up.
+    return false;
+}
+
+int load_file(const char* path, uint32_t open_flags) {
+    if (buffer_count >= MAX_BUFFERS) {
+        alert("Too many open files");
+        return -1;
+    }
+    std::string name = path;
+    if (!normalise_path(name)) return errno > 0 ? errno : ENAMETOOLONG;
+    for (int i = 0; i < buffer_count; ++i) {
+        if (name == buffers[i]->name) {
+            make_current(i);
+            return 0;
+        }
+    }
+    Buffer* buffer = new (std::nothrow) Buffer;
+    if (!buffer) return ENOMEM;
+    std::strcpy(buffer->name, (open_flags & OPEN_ERRORS) ? "errors" : name.c_str());
+
+    if (!(open_flags & (OPEN_BINARY | OPEN_HEX)) && !(open_flags & OPEN_TEXT)) {
+        if (match_extension(name.c_str(), BinaryFiles, nullptr)) open_flags |= OPEN_BINARY;
+        else if (match_extension(name.c_str(), HexFiles, nullptr)) open_flags |= OPEN_HEX;
+    }
+    uint32_t flags = 0;
+    if (open_flags & OPEN_BINARY) flags |= BUF_BINARY | BUF_OVERWRITE;
+    else if (open_flags & OPEN_HEX) flags |= BUF_HEX;
+    const bool text_mode = !(flags & (BUF_BINARY | BUF_HEX));
+    if (open_flags & OPEN_ERRORS) flags |= BUF_ERRORS;
+    if (open_flags & OPEN_READONLY_BITS) flags |= BUF_READONLY | BUF_LOCKED;
+    buffer->wrap_column = 0;
+    if (!file_writable(name.c_str())) flags |= BUF_READONLY;
+    buffer->file_time = modification_time(name.c_str());
+
+    bool truncated = false;
+    FileStream* file = file_open_read(name.c_str());
+    if (!file) {
+        int error = errno;
+        Line* empty = error == ENOENT && (open_flags & OPEN_CREATE) ? new_line(0) : nullptr;
+        if (!empty) {
+            free_buffer(buffer);
+            return error == ENOENT && (open_flags & OPEN_CREATE) ? ENOMEM : error;
+        }
+        flags = (flags & ~BUF_READONLY) | BUF_NEW | BUF_UNIX;
+        buffer->first_line = buffer->top_line = buffer->cursor_line = empty;
+    } else {
+        show_reading(name.c_str(), open_flags);
+        int error = read_all_lines(buffer, file, open_flags, flags);
+        file_close(file);
+        if (error == ENOMEM && ask_truncate()) {
+            if (!buffer->first_line) {
+                Line* empty = new_line(0);
+                buffer->first_line = buffer->top_line = buffer->cursor_line = empty;
+            }
+            if (buffer->first_line) {
+                flags |= BUF_TRUNCATED;
+                truncated = true;
+                error = 0;
+            }
+        }
+        if (error) {
+            free_buffer(buffer);
+            return error;
+        }
+    }
+    buffer->flags = flags;
+
+    if (match_extension(name.c_str(), AutoIndentFiles, buffer) || (open_flags & OPEN_AUTOINDENT))
+        buffer->flags |= BUF_AUTOINDENT;
+    if (match_extension(name.c_str(), WrapFiles, buffer) || (open_flags & OPEN_WRAP)) buffer->wrap_column = WrapColumn;
+    buffer->syntax = choose_syntax(name.c_str(), buffer);
+    insert_buffer_first(buffer);
+    buffer->undo = buffer->redo = nullptr;
+
+    if (text_mode && ((open_flags & OPEN_FOLD) || match_extension(name.c_str(), AutoFoldFiles, buffer))) fold_all();
+    return truncated ? ENOMEM : 0;
+}

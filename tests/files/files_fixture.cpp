@@ -1,0 +1,75 @@
+#include "files_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "config/config.h"
+#include "files/load_blocks.h"
+
+void FilesTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vux-files-XXXXXX").string();
+    ASSERT_TRUE(mkdtemp(pattern.data()));
+    dir = std::filesystem::canonical(pattern);
+    saved_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    reset_config();
+    free_all_buffers();
+    load_block_limit = 0;
+}
+
+void FilesTest::TearDown() {
+    free_all_buffers();
+    load_block_limit = 0;
+    std::filesystem::current_path(saved_cwd);
+    std::error_code ignored;
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(dir, ignored);
+}
+
+void FilesTest::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(dir / name, std::ios::binary);
+    out << bytes;
+}
+
+std::map<std::string, std::string> FilesTest::snapshot() const {
+    std::map<std::string, std::string> files;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        std::string key = entry.path().lexically_relative(dir).string();
+        if (entry.is_symlink()) files[key] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            files[key] = std::string(std::istreambuf_iterator<char>(in), {});
+        } else files[key] = "<dir>";
+    }
+    return files;
+}
+
+std::vector<std::string> buffer_lines(const Buffer* buffer) {
+    std::vector<std::string> lines;
+    for (const Line* line = buffer->first_line; line; line = line->next)
+        lines.emplace_back(reinterpret_cast<const char*>(line->text), line->length);
+    return lines;
+}
+
+void expect_fresh_lines(const Buffer* buffer) {
+    ASSERT_NE(buffer->first_line, nullptr);
+    EXPECT_EQ(buffer->top_line, buffer->first_line);
+    EXPECT_EQ(buffer->cursor_line, buffer->first_line);
+    EXPECT_EQ(buffer->cursor_index, 0);
+    EXPECT_EQ(buffer->anchor_line, nullptr);
+    EXPECT_EQ(buffer->undo, nullptr);
+    EXPECT_FALSE(buffer->flags & BUF_MODIFIED);
+    const Line* previous = nullptr;
+    int tag = 1;
+    for (const Line* line = buffer->first_line; line; line = line->next, ++tag) {
+        EXPECT_EQ(line->display_prev, previous);
+        EXPECT_EQ(line->display_next, line->next);
+        EXPECT_EQ(line->tag, tag);
+        EXPECT_EQ(line->capacity, line->length);
+        EXPECT_EQ(line->text == nullptr, line->length == 0);
+        previous = line;
+    }
+}

@@ -1,0 +1,27 @@
+// A private temporary directory, made the current directory, with fresh
+// configuration values and an empty buffer list.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/buffer.h"
+
+class FilesTest : public ::testing::Test {
+protected:
+    std::filesystem::path dir;
+    std::filesystem::path saved_cwd;
+    void SetUp() override;
+    void TearDown() override;
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    void write(const std::string& name, const std::string& bytes) const;
+    // Every file below the directory with its contents.
+    std::map<std::string, std::string> snapshot() const;
+};
+
+std::vector<std::string> buffer_lines(const Buffer* buffer);
+// The line links, tags and display links are those of a fresh load.
+void expect_fresh_lines(const Buffer* buffer);

@@ -1,0 +1,239 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "config/config.h"
+#include "files/file_access.h"
+#include "files/load_blocks.h"
+#include "files/load_file.h"
+#include "files_fixture.h"
+
+using Lines = std::vector<std::string>;
+
+struct ByteCase {
+    const char* what;
+    std::string bytes;
+    int load_tab_size;
+    uint32_t open_flags;
+    Lines lines;
+    uint32_t set;    // buffer flags that must be set
+    uint32_t clear;  // buffer flags that must be clear
+};
+
+static void PrintTo(const ByteCase& c, std::ostream* os) { *os << c.what; }
+
+static std::string repeat(char c, int n) { return std::string(n, c); }
+
+static std::string all_bytes() {
+    std::string bytes;
+    for (int c = 0; c < 256; ++c)
+        if (c != '\n' && c != '\r' && c != '\t') bytes += static_cast<char>(c);
+    return bytes;
+}
+
+static std::string numbered_bytes(int n) {
+    std::string bytes;
+    for (int i = 0; i < n; ++i) bytes += static_cast<char>(i);
+    return bytes;
+}
+
+static const ByteCase byte_cases[] = {
+    {"CR LF", "a\r\nb\r\n", 8, 0, {"a", "b", ""}, 0, BUF_UNIX | BUF_SPLIT},
+    {"LF", "a\nb", 8, 0, {"a", "b"}, BUF_UNIX, 0},
+    {"lone CR", "a\rb", 8, 0, {"a", "b"}, 0, BUF_UNIX},
+    {"LF CR", "a\n\rb", 8, 0, {"a", "", "b"}, 0, BUF_UNIX},
+    {"CR at the end", "a\r", 8, 0, {"a", ""}, 0, BUF_UNIX},
+    {"CR CR LF", "a\r\r\n", 8, 0, {"a", "", ""}, 0, BUF_UNIX},
+    {"empty file", "", 8, 0, {""}, 0, BUF_UNIX | BUF_SPLIT},
+    {"leading tab", "\tx", 8, 0, {"        x"}, 0, 0},
+    {"inner tab", "ab\tc", 8, 0, {"ab      c"}, 0, 0},
+    {"tab at a tab stop", "abcdefgh\tc", 8, 0, {"abcdefgh        c"}, 0, 0},
+    {"tab kept", "\tx\ty", 0, 0, {"\tx\ty"}, 0, 0},
+    {"NUL, ctrl+Z and bytes 128-255", all_bytes() + "\n" + all_bytes(), 8, 0, {all_bytes(), all_bytes()}, BUF_UNIX, 0},
+    {"20000-byte line", repeat('x', 20000), 8, 0, {repeat('x', 16384), repeat('x', 3616)}, BUF_SPLIT, 0},
+    {"16384 bytes and LF", repeat('x', 16384) + "\ny", 8, 0, {repeat('x', 16384), "y"}, BUF_UNIX, BUF_SPLIT},
+    {"16384 bytes and CR LF", repeat('x', 16384) + "\r\ny", 8, 0, {repeat('x', 16384), "y"}, 0, BUF_SPLIT | BUF_UNIX},
+    {"16384 bytes at the end", repeat('x', 16384), 8, 0, {repeat('x', 16384)}, 0, BUF_SPLIT},
+    {"split inside a tab", repeat('x', 16383) + "\ty", 3, 0, {repeat('x', 16383) + " ", "y"}, BUF_SPLIT, 0},
+    {"binary 100 bytes", numbered_bytes(100), 8, OPEN_BINARY, {numbered_bytes(64), numbered_bytes(100).substr(64)},
+     BUF_BINARY | BUF_OVERWRITE, BUF_HEX | BUF_UNIX},
+    {"binary 128 bytes", numbered_bytes(128), 8, OPEN_BINARY,
+     {numbered_bytes(64), numbered_bytes(128).substr(64), ""}, BUF_BINARY | BUF_OVERWRITE, BUF_HEX},
+    {"binary keeps line ends and tabs", "a\r\n\tb", 8, OPEN_BINARY, {"a\r\n\tb"}, BUF_BINARY, BUF_UNIX},
+    {"hex", "\x41\x0D", 8, OPEN_HEX, {"41 0D "}, BUF_HEX, BUF_BINARY | BUF_OVERWRITE},
+    {"hex 17 bytes", std::string("\x00\xff", 2) + repeat('a', 15), 8, OPEN_HEX,
+     {"00 FF 61 61 61 61 61 61 61 61 61 61 61 61 61 61 ", "61 "}, BUF_HEX, 0},
+    {"hex 16 bytes", repeat('\x10', 16), 8, OPEN_HEX,
+     {"10 10 10 10 10 10 10 10 10 10 10 10 10 10 10 10 ", ""}, BUF_HEX, 0},
+};
+
+class LoadBytes : public FilesTest, public ::testing::WithParamInterface<ByteCase> {};
+
+TEST_P(LoadBytes, LoadsAsTheRulesSay) {
+    const ByteCase& c = GetParam();
+    LoadTabSize = c.load_tab_size;
+    write("f.txt", c.bytes);
+    auto before = snapshot();
+    ASSERT_EQ(load_file("f.txt", c.open_flags), 0);
+    ASSERT_EQ(buffer_count, 1);
+    Buffer* buffer = buffers[0];
+    EXPECT_EQ(buffer_lines(buffer), c.lines);
+    EXPECT_EQ(buffer->flags & c.set, c.set);
+    EXPECT_EQ(buffer->flags & c.clear, 0u);
+    EXPECT_STREQ(buffer->name, path("f.txt").c_str());
+    expect_fresh_lines(buffer);
+    EXPECT_EQ(snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadBytes, ::testing::ValuesIn(byte_cases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
+
+class LoadFailures : public FilesTest {};
+
+TEST_F(LoadFailures, EachFailsWithItsNumberAndChangesNothing) {
+    write("plain", "text\n");
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+    const std::pair<std::string, int> cases[] = {
+        {"missing.txt", ENOENT},
+        {"sub", EISDIR},
+        {"plain/x", ENOTDIR},
+        {"dangling", ENOENT},
+        {std::string(300, 'n'), ENAMETOOLONG},
+        {"sub/" + std::string(260, 'n'), ENAMETOOLONG},
+    };
+    auto before = snapshot();
+    for (const auto& [name, error] : cases) {
+        EXPECT_EQ(load_file(name.c_str(), 0), error) << name;
+        EXPECT_EQ(buffer_count, 0) << name;
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(LoadFailures, MissingFileWithCreateGivesANewEmptyBuffer) {
+    auto before = snapshot();
+    ASSERT_EQ(load_file("new.txt", OPEN_CREATE | OPEN_READONLY), 0);
+    Buffer* buffer = buffers[0];
+    EXPECT_EQ(buffer_lines(buffer), Lines{""});
+    EXPECT_EQ(buffer->flags & (BUF_NEW | BUF_UNIX), BUF_NEW | BUF_UNIX);
+    EXPECT_FALSE(buffer->flags & BUF_READONLY);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(LoadFailures, RunningOutOfMemoryGivesUpTheLoad) {
+    std::string text;
+    for (int i = 0; i < 5000; ++i) text += "line of text\n";
+    write("big.txt", text);
+    load_block_limit = 140000;  // runs out after the first block of line records
+    EXPECT_EQ(load_file("big.txt", 0), ENOMEM);
+    EXPECT_EQ(buffer_count, 0);
+}
+
+TEST_F(LoadFailures, TooManyOpenFilesEvenWhenAlreadyOpen) {
+    write("a.txt", "a");
+    ASSERT_EQ(load_file("a.txt", 0), 0);
+    while (buffer_count < MAX_BUFFERS) append_buffer(new_buffer("other", 0));
+    EXPECT_EQ(load_file("a.txt", 0), -1);
+    EXPECT_EQ(buffer_count, MAX_BUFFERS);
+}
+
+using LoadSettings = FilesTest;
+
+TEST_F(LoadSettings, AlreadyOpenFileIsOnlySwitchedTo) {
+    write("x.txt", "one");
+    write("y.txt", "two");
+    ASSERT_EQ(load_file("x.txt", 0), 0);
+    ASSERT_EQ(load_file("y.txt", 0), 0);
+    Buffer* x = buffers[1];
+    write("x.txt", "changed on disk");
+    EXPECT_EQ(load_file("./sub/../x.txt", 0), 0);
+    EXPECT_EQ(buffer_count, 2);
+    EXPECT_EQ(buffers[0], x);
+    EXPECT_EQ(buffer_lines(x), Lines{"one"});
+    // Names differing in case are different files.
+    EXPECT_EQ(load_file("X.TXT", 0), ENOENT);
+}
+
+TEST_F(LoadSettings, ModeComesFromTheExtensionListsUnlessTextIsAsked) {
+    std::strcpy(HexFiles, "hx");
+    write("a.exe", "\t\n");
+    write("b.hx", "A");
+    ASSERT_EQ(load_file("a.exe", 0), 0);
+    EXPECT_EQ(buffers[0]->flags & (BUF_BINARY | BUF_OVERWRITE), BUF_BINARY | BUF_OVERWRITE);
+    EXPECT_EQ(buffer_lines(buffers[0]), Lines{"\t\n"});
+    ASSERT_EQ(load_file("b.hx", 0), 0);
+    EXPECT_EQ(buffer_lines(buffers[0]), Lines{"41 "});
+    free_all_buffers();
+    ASSERT_EQ(load_file("a.exe", OPEN_TEXT), 0);
+    EXPECT_FALSE(buffers[0]->flags & BUF_BINARY);
+    EXPECT_EQ(buffer_lines(buffers[0]), (Lines{"        ", ""}));
+}
+
+TEST_F(LoadSettings, PerFileSettingsFollowTheListsAndTheFlags) {
+    std::strcpy(AutoIndentFiles, "sh,bash");
+    std::strcpy(WrapFiles, "doc");
+    WrapColumn = 66;
+    write("script", "#!/bin/bash\necho\n");
+    write("notes.doc", "words");
+    write("plain.txt", "x");
+    ASSERT_EQ(load_file("script", 0), 0);
+    EXPECT_TRUE(buffers[0]->flags & BUF_AUTOINDENT);
+    EXPECT_EQ(buffers[0]->wrap_column, 0);
+    ASSERT_EQ(load_file("notes.doc", 0), 0);
+    EXPECT_FALSE(buffers[0]->flags & BUF_AUTOINDENT);
+    EXPECT_EQ(buffers[0]->wrap_column, 66);
+    ASSERT_EQ(load_file("plain.txt", OPEN_AUTOINDENT | OPEN_WRAP), 0);
+    EXPECT_TRUE(buffers[0]->flags & BUF_AUTOINDENT);
+    EXPECT_EQ(buffers[0]->wrap_column, 66);
+}
+
+TEST_F(LoadSettings, ErrorListStartsWithMessagesLine) {
+    write("_errors_", "x.c(3): bad\n");
+    ASSERT_EQ(load_file("_errors_", OPEN_ERRORS), 0);
+    Buffer* buffer = buffers[0];
+    EXPECT_STREQ(buffer->name, "errors");
+    EXPECT_TRUE(buffer->flags & BUF_ERRORS);
+    EXPECT_EQ(buffer_lines(buffer), (Lines{"<messages>", "x.c(3): bad", ""}));
+    expect_fresh_lines(buffer);
+}
+
+TEST_F(LoadSettings, ReadOnlyOnRequestOrWhenNotWritable) {
+    write("a.txt", "a");
+    write("b.txt", "b");
+    write("c.txt", "c");
+    ASSERT_EQ(load_file("a.txt", OPEN_READONLY), 0);
+    EXPECT_EQ(buffers[0]->flags & (BUF_READONLY | BUF_LOCKED), BUF_READONLY | BUF_LOCKED);
+    ASSERT_EQ(load_file("b.txt", 0x80), 0);
+    EXPECT_EQ(buffers[0]->flags & (BUF_READONLY | BUF_LOCKED), BUF_READONLY | BUF_LOCKED);
+    chmod(path("c.txt").c_str(), 0444);
+    if (access(path("c.txt").c_str(), W_OK) == 0) GTEST_SKIP() << "running with permission to write anything";
+    ASSERT_EQ(load_file("c.txt", 0), 0);
+    EXPECT_EQ(buffers[0]->flags & (BUF_READONLY | BUF_LOCKED), BUF_READONLY);
+}
+
+TEST_F(LoadSettings, FileTimeIsTheModificationTime) {
+    write("t.txt", "t");
+    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path("t.txt").c_str(), times, 0), 0);
+    ASSERT_EQ(load_file("t.txt", 0), 0);
+    EXPECT_EQ(buffers[0]->file_time, 1000000000);
+}
+
+TEST_F(LoadSettings, LinesOfALoadedFileCanBeEditedAndFreed) {
+    write("e.txt", "short\nline\n");
+    ASSERT_EQ(load_file("e.txt", 0), 0);
+    Line* first = buffers[0]->first_line;
+    ASSERT_TRUE(resize_line(first, 40));
+    std::memcpy(first->text + 5, " and longer", 11);
+    first->length = 16;
+    EXPECT_EQ(buffer_lines(buffers[0]), (Lines{"short and longer", "line", ""}));
+    EXPECT_FALSE(first->storage & LINE_TEXT_IN_BLOCK);
+}
