@@ -1,7 +1,6 @@
 // Stand-ins for services the loop calls that have not landed yet: LATER.
 #include "config/config.h"
 #include "display/mouse.h"
-#include "edit/typing.h"
 #include "search/browse.h"
 #include "tools/tools_menu.h"
 #include "ui/menu_bar.h"
@@ -14,4 +13,3 @@ LATER void browse(const char*) {}
 LATER void browse_step(int, bool) {}
 LATER void build_tools_menu() {}
 LATER void read_banner() {}
-LATER bool position_remembered() { return false; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,6 +29,14 @@ struct EditorMainTest : LoopFixture {
         return editor_main(static_cast<int>(args.size()), argv.data());
     }
     std::string path(const char* name) { return dir + name; }
+    std::string existing(const char* name) {
+        std::string file = path(name);
+        if (FILE* f = std::fopen(file.c_str(), "wb")) {
+            std::fputs("some text\n", f);
+            std::fclose(f);
+        }
+        return file;
+    }
     // Flags of the buffer of that name at the moment Quit ran; -1 when not open.
     long flags_of(const std::string& name) {
         for (auto& [buffer_name, flags] : buffers_at_quit)
@@ -38,7 +47,7 @@ struct EditorMainTest : LoopFixture {
 };
 
 TEST_F(EditorMainTest, OptionFlagsApplyToTheNextFileOnly) {
-    EXPECT_EQ(run({"-r", "-b", path("vux_loop_a.dat"), path("vux_loop_b.dat")}), 0);
+    EXPECT_EQ(run({"-r", "-b", existing("vux_loop_a.dat"), existing("vux_loop_b.dat")}), 0);
     long a = flags_of(path("vux_loop_a.dat")), b = flags_of(path("vux_loop_b.dat"));
     ASSERT_GE(a, 0);
     ASSERT_GE(b, 0);
