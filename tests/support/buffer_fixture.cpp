@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "display/message_line.h"
+#include "display/text_window.h"
 #include "edit/view.h"
 #include "term/screen.h"
 
@@ -61,9 +62,13 @@ void BufferTest::SetUp() {
     set_screen_size(80, 25);
 }
 
-void BufferTest::TearDown() { free_all_buffers(); }
+void BufferTest::TearDown() {
+    free_all_buffers();
+    display_release();
+}
 
 void BufferTest::set_screen_size(int width, int height) {
     screen.width = width;
     screen.height = height;
+    display_setup();
 }
