@@ -13,7 +13,7 @@ namespace {
 void set_text(Line* line, const char* text) {
     int n = static_cast<int>(std::strlen(text));
     ASSERT_TRUE(resize_line(line, n));
-    std::memcpy(line->text, text, n);
+    if (n) std::memcpy(line->text, text, n);
     line->length = static_cast<uint16_t>(n);
 }
 

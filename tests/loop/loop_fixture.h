@@ -13,7 +13,9 @@
 #include "loop/keymap.h"
 #include "loop/loop_state.h"
 #include "model/buffer.h"
+#include "display/text_window.h"
 #include "term/input.h"
+#include "term/screen.h"
 
 struct Ran {
     CommandId command;
@@ -56,7 +58,18 @@ struct LoopFixture : ::testing::Test {
         free_keymap();
         install_default_keymap();
     }
+    // The grid and the display, for tests that run the main loop itself.
+    bool screen_opened = false;
+    void open_screen() {
+        ASSERT_TRUE(term_open(25));
+        ASSERT_TRUE(display_setup());
+        screen_opened = true;
+    }
     void TearDown() override {
+        if (screen_opened) {
+            display_release();
+            term_close();
+        }
         std::copy(saved, saved + COMMAND_COUNT, command_table);
         free_all_buffers();
         reset_key_reader();

@@ -7,6 +7,7 @@ namespace {
 struct MacroTest : LoopFixture {
     void SetUp() override {
         LoopFixture::SetUp();
+        open_screen();
         for (CommandId id : {C_MACRO_RECORD, C_STOP_RECORDING, C_PLAY_MACRO}) keep_handler(id);
         insert_buffer_first(new_buffer("a.txt", 0));
     }

@@ -11,6 +11,7 @@ struct MainLoopTest : LoopFixture {
     Buffer* buffer = nullptr;
     void SetUp() override {
         LoopFixture::SetUp();
+        open_screen();
         buffer = new_buffer("a.txt", 0);
         insert_buffer_first(buffer);
         get_kill_buffer();
