@@ -1,22 +1,13 @@
 // Stand-ins for file management until it lands: LATER.
-#include <cerrno>
-
 #include "files/file_manager.h"
+#include "files/load_file.h"
 #include "model/buffer.h"
 
 #define LATER __attribute__((weak))
 
-// LATER: no loading yet; every name gives an empty new buffer of that name.
-LATER int open_file(const char* name, uint32_t flags) {
-    Buffer* buffer = new_buffer(name, BUF_NEW | (flags & (BUF_BINARY | BUF_HEX | BUF_ERRORS | BUF_READONLY |
-                                                          BUF_AUTOINDENT)));
-    if (!buffer) return ENOMEM;
-    if (!insert_buffer_first(buffer)) {
-        free_buffer(buffer);
-        return -1;
-    }
-    return 0;
-}
+// LATER: no wildcards and no switching to open files yet; a missing file
+// gives an empty new buffer of that name.
+LATER int open_file(const char* name, uint32_t flags) { return load_file(name, flags | OPEN_CREATE); }
 
 LATER bool search_path(char*, const char*, const char*, const char*) { return false; }
 

@@ -37,10 +37,6 @@ LATER void cmd_next_browse(KeyCode) {}
 LATER void cmd_previous_browse(KeyCode) {}
 LATER void cmd_fold(KeyCode) {}
 LATER void cmd_expand_collapse(KeyCode) {}
-LATER void cmd_macro_record(KeyCode) {}
-LATER void cmd_stop_recording(KeyCode) {}
-LATER void cmd_play_macro(KeyCode) {}
-LATER void cmd_repeat_command(KeyCode) {}
 LATER void cmd_tool(int) {}
 LATER void cmd_screen_height(KeyCode) {}
 LATER void cmd_search_mode(KeyCode) {}

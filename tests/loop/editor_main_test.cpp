@@ -104,7 +104,9 @@ TEST_F(EditorMainTest, UsageEndsAtOnce) {
 TEST_F(EditorMainTest, NoFileGivesUntitled) {
     EXPECT_EQ(run({}), 0);
     ASSERT_TRUE(main_loop_ran());
-    EXPECT_GE(flags_of("untitled"), 0);
+    const std::string& name = buffers_at_quit.at(0).first;
+    EXPECT_TRUE(name == "untitled" || name.ends_with("/untitled")) << name;
+    EXPECT_TRUE(buffers_at_quit.at(0).second & BUF_NEW);
     EXPECT_EQ(buffers_at_quit.size(), 2u);  // and the kill buffer
 }
 
