@@ -1,6 +1,8 @@
 #include <cstring>
 
 #include "config/paths.h"
+#include "model/buffer.h"
+#include "model/line.h"
 #include "config_fixture.h"
 
 namespace {
@@ -209,6 +211,23 @@ TEST_F(SyntaxFileTest, ChoosingADefinition) {
     std::strcpy(syntax_fallback_name, "default.h");
     EXPECT_EQ(choose_syntax("/src/x.py", nullptr), list[0]);
     EXPECT_EQ(choose_syntax("/src/notes.txt", nullptr), c);
+}
+
+TEST_F(SyntaxFileTest, NameWithoutExtensionTakesTheInterpreter) {
+    write_file("vux.syn", "files=*\nend\nfiles=sh,bash\nend\n");
+    ASSERT_TRUE(read_syntax_file());
+    Buffer* buffer = new_buffer("/src/run", 0);
+    ASSERT_NE(buffer, nullptr);
+    const char first[] = "#!/bin/sh";
+    Line* line = buffer->first_line;
+    ASSERT_TRUE(resize_line(line, sizeof first - 1));
+    std::memcpy(line->text, first, sizeof first - 1);
+    line->length = sizeof first - 1;
+    const SyntaxDef* def = choose_syntax("/src/run", buffer);
+    ASSERT_NE(def, nullptr);
+    EXPECT_STREQ(def->files, "sh,bash");
+    EXPECT_STREQ(choose_syntax("/src/run", nullptr)->files, "*");
+    free_buffer(buffer);
 }
 
 TEST_F(SyntaxFileTest, EmptyLineAfterTheLastEndMakesAnEmptyDefinition) {
