@@ -3,6 +3,7 @@
 
 #include "../support/buffer_fixture.h"
 #include "config/config.h"
+#include "display/display_state.h"
 #include "display/message_line.h"
 #include "display/text_window.h"
 #include "edit/movement.h"
@@ -294,6 +295,40 @@ TEST_F(MovementTest, UpdateViewEndsMessageShownUntilViewChanges) {
 }
 
 class SelectionTest : public MovementTest {};
+
+void clean_rows() {
+    for (int row = 0; row < row_cache_size; ++row) row_cache[row].dirty = false;
+}
+
+std::vector<int> dirty_rows() {
+    std::vector<int> rows;
+    for (int row = 0; row < row_cache_size; ++row)
+        if (row_cache[row].dirty) rows.push_back(row);
+    return rows;
+}
+
+TEST_F(SelectionTest, MovesMarkOnlyRowsWhoseSelectionChanged) {
+    load(numbered_lines(100));
+    put_cursor(5, 0);
+    update_view();
+    clean_rows();
+    cmd_down_line(0);
+    EXPECT_EQ(dirty_rows(), std::vector<int>{});
+    cmd_up_line(0);
+    mark_block();
+    struct Step {
+        void (*command)(KeyCode);
+        std::vector<int> rows;
+    };
+    for (const Step& s : {Step{cmd_down_line, {4, 5}}, Step{cmd_up_line, {4, 5}}, Step{cmd_up_line, {3, 4}}}) {
+        clean_rows();
+        s.command(0);
+        EXPECT_EQ(dirty_rows(), s.rows);
+    }
+    clean_rows();
+    goto_line(60);
+    EXPECT_EQ(static_cast<int>(dirty_rows().size()), row_cache_size);
+}
 
 TEST_F(SelectionTest, SpanFollowsCursorInVisibleLines) {
     load({"a", "header", "  hidden", "b", "c"});
