@@ -18,6 +18,11 @@ public:
     // Called by the editor each time it is about to wait for input with an empty
     // queue; the headless host feeds its next scripted key here.
     virtual void editor_waiting() {}
+    // Called when the editor polls for a key with nothing queued and nothing drawn
+    // since its previous poll: it has settled in a polling loop (a dialog, the menu bar).
+    virtual void editor_idle() {}
+    // Called after each mouse poll of the editor.
+    virtual void mouse_polled() {}
     virtual bool clipboard_has_text() = 0;
     virtual bool clipboard_put_text(const char* bytes, size_t length) = 0;
     virtual bool clipboard_get_text(std::string& text) = 0;

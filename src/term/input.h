@@ -12,6 +12,8 @@ struct RawKey {
 
 // Host side.
 void term_push_key(int code, int modifiers);
+// Ends the editor's current wait for input without a key (the mouse or a modifier changed).
+void term_wake_editor();
 // Live mouse state kept by the host, in pixels; -256,-256 when off the grid.
 struct LiveMouse {
     std::atomic<int> x{-256}, y{-256}, buttons{0};
@@ -35,7 +37,8 @@ void term_delay(int ms);
 
 // Translation of a raw event into a KeyCode.
 KeyCode translate_key(int code, int modifiers);
-// Waits up to ms for the input event; true when it was set.
+// Waits up to ms for the input event; true when a key is queued. Before it
+// waits with nothing queued, the host may feed input (Host::editor_waiting).
 bool wait_input_event(int ms);
 // Number of queued raw events.
 int queued_keys();

@@ -32,6 +32,8 @@ struct Screen {
     int requested_width = 80, requested_height = 40;
     ResizeState resize = ResizeState::none;
     bool repaint_suppressed = false;
+    // Counts changes to cells and caret, so a host can tell whether the editor drew.
+    unsigned long changes = 0;
 };
 
 constexpr Attr PLAIN_ATTR = 0x07;
@@ -74,3 +76,11 @@ void term_request_resize(int cols, int rows);
 void term_set_initial_size(int cols, int rows);
 // Tests: back to the initial state (no grid, 80 x 40).
 void reset_screen();
+
+// What the grid asks of the text window: a new row cache after a resize, a full
+// redraw when a saved rectangle is missing. Tests replace them to observe the calls.
+struct ScreenHooks {
+    bool (*setup_display)();
+    void (*redraw_all_rows)();
+};
+extern ScreenHooks screen_hooks;

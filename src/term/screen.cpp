@@ -1,0 +1,257 @@
+// The screen grid: cell writes are plain stores; only shape changes take the lock.
+#include "term/screen.h"
+
+#include <algorithm>
+#include <new>
+
+#include "config/config.h"
+#include "display/text_window.h"
+#include "term/host.h"
+
+Screen screen;
+std::mutex screen_lock;
+ScreenHooks screen_hooks = {display_setup, reset_all_rows};
+
+const uint32_t palette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x2255AA, 0xAA0000, 0xAA00AA, 0xAAAA00, 0xAAAAAA,
+    0x444444, 0x4444FF, 0x44FF44, 0x44FFFF, 0xFF4444, 0xFF44FF, 0xFFFF44, 0xFFFFFF,
+};
+
+const char* const palette_names[16] = {
+    "Black",     "Blue",       "Green",       "Cyan",       "Red",       "Magenta",       "Brown",  "Light Grey",
+    "Dark Grey", "Light Blue", "Light Green", "Light Cyan", "Light Red", "Light Magenta", "Yellow", "White",
+};
+
+namespace {
+
+constexpr Cell blank_cell(Attr attr) { return Cell{' ', attr}; }
+
+void touch() {
+    screen.dirty = true;
+    ++screen.changes;
+}
+
+int clamp_row(int row) { return std::clamp(row, 0, screen.height - 1); }
+
+// The editor thread is the only writer, so it may read the shape without the lock.
+Cell* cell_at(int col, int row) {
+    if (!screen.exists || row < 0 || row >= static_cast<int>(screen.rows.size())) return nullptr;
+    auto& cells = screen.rows[row];
+    if (col < 0 || col >= static_cast<int>(cells.size())) return nullptr;
+    return &cells[col];
+}
+
+// Steps 2-5 of a resize; under the screen lock.
+bool apply_resize() {
+    int new_width = screen.requested_width, new_height = screen.requested_height;
+    screen.exists = false;
+    try {
+        screen.rows.resize(new_height);
+        for (int row = 0; row < new_height; ++row) {
+            auto& cells = screen.rows[row];
+            if (row >= screen.height)
+                cells.assign(new_width, blank_cell(0));
+            else
+                cells.resize(new_width, blank_cell(0));
+        }
+    } catch (const std::bad_alloc&) {
+        // Keep whatever rows exist consistent with a shape that fits them all.
+        int rows = static_cast<int>(screen.rows.size());
+        int width = new_width;
+        for (auto& cells : screen.rows) width = std::min(width, static_cast<int>(cells.size()));
+        screen.width = std::max(width, 0);
+        screen.height = rows;
+        screen.exists = rows > 0 && width > 0;
+        return false;
+    }
+    screen.width = new_width;
+    screen.height = new_height;
+    screen.cursor_row = std::min(screen.cursor_row, new_height - 1);
+    screen.caret_row = std::min(screen.caret_row, new_height - 1);
+    screen.exists = true;
+    return true;
+}
+
+}  // namespace
+
+bool term_open(int) {
+    std::lock_guard lock(screen_lock);
+    if (screen.exists) return true;
+    try {
+        screen.rows.assign(screen.height, std::vector<Cell>(screen.width, blank_cell(0)));
+    } catch (const std::bad_alloc&) {
+        screen.rows.clear();
+        return false;
+    }
+    screen.exists = true;
+    touch();
+    return true;
+}
+
+void term_close() {
+    std::lock_guard lock(screen_lock);
+    if (!screen.exists) return;
+    screen.exists = false;
+    std::vector<std::vector<Cell>>().swap(screen.rows);
+}
+
+void term_refresh() {
+    bool resized = false;
+    {
+        std::lock_guard lock(screen_lock);
+        if (screen.resize == ResizeState::pending && screen.exists) {
+            apply_resize();
+            resized = true;
+            touch();
+        }
+    }
+    // The display writes cells and may itself refresh, so it runs outside the lock.
+    if (resized) {
+        if (screen_hooks.setup_display) screen_hooks.setup_display();
+        screen.resize = ResizeState::applied;
+    }
+    // While the host feeds synthetic keys the frame stays dirty and is sent later.
+    if (screen.dirty && !screen.repaint_suppressed) {
+        screen.dirty = false;
+        if (host) host->repaint();
+    }
+}
+
+void term_goto(int col, int row) {
+    screen.cursor_col = col;
+    screen.cursor_row = clamp_row(row);
+}
+
+void term_place_cursor(int col, int row) {
+    term_goto(col, row);
+    screen.caret_col = screen.cursor_col;
+    screen.caret_row = screen.cursor_row;
+    touch();
+}
+
+void term_set_attr(Attr attr) { screen.attr = attr; }
+
+void term_putc(uint16_t ch) {
+    if (Cell* cell = cell_at(screen.cursor_col, screen.cursor_row)) {
+        *cell = Cell{ch, screen.attr};
+        touch();
+    }
+    ++screen.cursor_col;
+}
+
+void term_puts(const char* text) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) term_putc(*p);
+}
+
+void term_clear_eol() {
+    if (screen.cursor_col >= screen.width) return;
+    for (int col = std::max(screen.cursor_col, 0); col < screen.width; ++col)
+        if (Cell* cell = cell_at(col, screen.cursor_row)) *cell = blank_cell(screen.attr);
+    screen.cursor_col = screen.width;
+    touch();
+}
+
+void term_newline() {
+    if (screen.cursor_row < screen.height - 1) {
+        ++screen.cursor_row;
+    } else if (screen.exists) {
+        // Copies cells rather than swapping rows, so a painter never sees a row move.
+        int rows = static_cast<int>(screen.rows.size());
+        for (int row = 1; row < rows; ++row)
+            std::copy(screen.rows[row].begin(), screen.rows[row].end(), screen.rows[row - 1].begin());
+        if (rows > 0) std::fill(screen.rows[rows - 1].begin(), screen.rows[rows - 1].end(), blank_cell(PLAIN_ATTR));
+    }
+    screen.cursor_col = 0;
+    screen.caret_col = screen.cursor_col;
+    screen.caret_row = screen.cursor_row;
+    touch();
+    term_refresh();
+}
+
+void term_cr_lf() {
+    if (screen.cursor_row < screen.height - 1) ++screen.cursor_row;
+    screen.cursor_col = 0;
+}
+
+void term_line_feed() {
+    if (screen.cursor_row < screen.height - 1) ++screen.cursor_row;
+}
+
+void term_clear() {
+    if (screen.exists)
+        for (auto& cells : screen.rows) std::fill(cells.begin(), cells.end(), blank_cell(PLAIN_ATTR));
+    screen.cursor_col = 0;
+    screen.cursor_row = 0;
+    touch();
+}
+
+void term_hide_cursor() {
+    screen.caret = CaretMode::hidden;
+    touch();
+}
+
+void term_show_cursor() {
+    screen.caret = BigCursor ? CaretMode::big : CaretMode::small;
+    touch();
+}
+
+void term_show_edit_cursor(bool overwrite) {
+    screen.caret = (BigCursor != 0) != overwrite ? CaretMode::big : CaretMode::small;
+    touch();
+}
+
+SavedRect* term_save_rect(int col, int row, int w, int h) {
+    int width = w + 1, height = h + 1;
+    if (col < 0) width += col, col = 0;
+    if (row < 0) height += row, row = 0;
+    if (col + width > screen.width) width = screen.width - col;
+    if (row + height > screen.height) height = screen.height - row;
+    if (width <= 0 || height <= 0 || !screen.exists) return nullptr;
+    SavedRect* saved = new (std::nothrow) SavedRect{col, row, width, height, {}};
+    if (!saved) return nullptr;
+    try {
+        saved->cells.reserve(static_cast<size_t>(width) * height);
+    } catch (const std::bad_alloc&) {
+        delete saved;
+        return nullptr;
+    }
+    for (int r = row; r < row + height; ++r)
+        for (int c = col; c < col + width; ++c) {
+            const Cell* cell = cell_at(c, r);
+            saved->cells.push_back(cell ? *cell : blank_cell(0));
+        }
+    return saved;
+}
+
+void term_restore_rect(int, int, int, int, SavedRect* saved) {
+    if (!saved) {
+        if (screen_hooks.redraw_all_rows) screen_hooks.redraw_all_rows();
+        return;
+    }
+    size_t i = 0;
+    for (int r = saved->row; r < saved->row + saved->height; ++r)
+        for (int c = saved->col; c < saved->col + saved->width; ++c, ++i)
+            if (Cell* cell = cell_at(c, r)) *cell = saved->cells[i];
+    delete saved;
+    touch();
+}
+
+void term_request_resize(int cols, int rows) {
+    std::lock_guard lock(screen_lock);
+    screen.requested_width = std::max(cols, 8);
+    screen.requested_height = std::max(rows, 8);
+    screen.resize = ResizeState::pending;
+}
+
+void term_set_initial_size(int cols, int rows) {
+    std::lock_guard lock(screen_lock);
+    if (screen.exists) return;
+    screen.width = screen.requested_width = std::clamp(cols, 8, 256);
+    screen.height = screen.requested_height = std::clamp(rows, 8, 256);
+}
+
+void reset_screen() {
+    std::lock_guard lock(screen_lock);
+    screen = Screen{};
+    screen_hooks = {display_setup, reset_all_rows};
+}
