@@ -18,6 +18,7 @@
 #include "files/load_blocks.h"
 #include "model/buffer.h"
 #include "term/screen.h"
+#include "ui/confirm.h"
 #include "ui/prompts.h"
 
 // The first byte in [p, e) that ends a line or is a tab to expand.
@@ -224,12 +225,6 @@ static int read_all_lines(Buffer* buffer, FileStream* file, uint32_t open_flags,
     return errno == FILE_END ? 0 : errno;
 }
 
-static bool ask_truncate() {
-    // Keeping the part read needs the user's word; until the question box
-    // exists the load is given up.
-    return false;
-}
-
 int load_file(const char* path, uint32_t open_flags) {
     if (buffer_count >= MAX_BUFFERS) {
         alert("Too many open files");
@@ -276,7 +271,7 @@ int load_file(const char* path, uint32_t open_flags) {
         show_reading(name.c_str(), open_flags);
         int error = read_all_lines(buffer, file, open_flags, flags);
         file_close(file);
-        if (error == ENOMEM && ask_truncate()) {
+        if (error == ENOMEM && confirm("Error", "Out of memory: truncate", nullptr)) {
             if (!buffer->first_line) {
                 Line* empty = new_line(0);
                 buffer->first_line = buffer->top_line = buffer->cursor_line = empty;

@@ -164,7 +164,7 @@ TEST_F(MatchInterpreter, FirstLineNamesTheInterpreter) {
         Line* line = buffer->first_line;
         int n = static_cast<int>(std::strlen(c.first_line));
         ASSERT_TRUE(resize_line(line, n));
-        std::memcpy(line->text, c.first_line, n);
+        if (n) std::memcpy(line->text, c.first_line, n);
         line->length = static_cast<uint16_t>(n);
         EXPECT_EQ(match_extension(c.name, c.list, buffer), c.matches) << c.first_line << " " << c.list;
         EXPECT_FALSE(match_extension(c.name, c.list, nullptr) && !c.matches);

@@ -10,13 +10,12 @@
 #include "files/load_blocks.h"
 
 void FilesTest::SetUp() {
+    BufferTest::SetUp();
     std::string pattern = (std::filesystem::temp_directory_path() / "vux-files-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(pattern.data()));
     dir = std::filesystem::canonical(pattern);
     saved_cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    reset_config();
-    free_all_buffers();
     load_block_limit = 0;
 }
 
@@ -27,6 +26,7 @@ void FilesTest::TearDown() {
     std::error_code ignored;
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(dir, ignored);
+    BufferTest::TearDown();
 }
 
 void FilesTest::write(const std::string& name, const std::string& bytes) const {

@@ -1,5 +1,5 @@
 // A private temporary directory, made the current directory, with fresh
-// configuration values and an empty buffer list.
+// configuration values, a screen and an empty buffer list.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "model/buffer.h"
+#include "../support/buffer_fixture.h"
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public BufferTest {
 protected:
     std::filesystem::path dir;
     std::filesystem::path saved_cwd;

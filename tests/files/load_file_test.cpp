@@ -12,6 +12,7 @@
 #include "files/load_blocks.h"
 #include "files/load_file.h"
 #include "files_fixture.h"
+#include "term/input.h"
 
 using Lines = std::vector<std::string>;
 
@@ -128,19 +129,32 @@ TEST_F(LoadFailures, MissingFileWithCreateGivesANewEmptyBuffer) {
     EXPECT_EQ(snapshot(), before);
 }
 
-TEST_F(LoadFailures, RunningOutOfMemoryGivesUpTheLoad) {
+TEST_F(LoadFailures, RunningOutOfMemoryAsksWhetherToKeepThePartRead) {
     std::string text;
-    for (int i = 0; i < 5000; ++i) text += "line of text\n";
+    for (int i = 0; i < 5000; ++i) text += "line " + std::to_string(i + 1) + "\n";
     write("big.txt", text);
     load_block_limit = 140000;  // runs out after the first block of line records
+    term_push_key('n', 0);
     EXPECT_EQ(load_file("big.txt", 0), ENOMEM);
     EXPECT_EQ(buffer_count, 0);
+
+    term_push_key('y', 0);
+    EXPECT_EQ(load_file("big.txt", 0), ENOMEM);
+    ASSERT_EQ(buffer_count, 1);
+    Buffer* buffer = buffers[0];
+    EXPECT_TRUE(buffer->flags & BUF_TRUNCATED);
+    Lines lines = buffer_lines(buffer);
+    ASSERT_GT(lines.size(), 100u);
+    ASSERT_LT(lines.size(), 5000u);
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], "line " + std::to_string(i + 1));
+    expect_fresh_lines(buffer);
 }
 
 TEST_F(LoadFailures, TooManyOpenFilesEvenWhenAlreadyOpen) {
     write("a.txt", "a");
     ASSERT_EQ(load_file("a.txt", 0), 0);
     while (buffer_count < MAX_BUFFERS) append_buffer(new_buffer("other", 0));
+    term_push_key(27, 0);  // dismisses the alert
     EXPECT_EQ(load_file("a.txt", 0), -1);
     EXPECT_EQ(buffer_count, MAX_BUFFERS);
 }
@@ -190,7 +204,7 @@ TEST_F(LoadSettings, PerFileSettingsFollowTheListsAndTheFlags) {
     ASSERT_EQ(load_file("notes.doc", 0), 0);
     EXPECT_FALSE(buffers[0]->flags & BUF_AUTOINDENT);
     EXPECT_EQ(buffers[0]->wrap_column, 66);
-    ASSERT_EQ(load_file("plain.txt", OPEN_AUTOINDENT | OPEN_WRAP), 0);
+    ASSERT_EQ(load_file("plain.txt", uint32_t{OPEN_AUTOINDENT} | OPEN_WRAP), 0);
     EXPECT_TRUE(buffers[0]->flags & BUF_AUTOINDENT);
     EXPECT_EQ(buffers[0]->wrap_column, 66);
 }
