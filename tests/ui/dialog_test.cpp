@@ -168,6 +168,18 @@ TEST_F(DialogTest, ScrollArrowsShowWhatIsOutOfSight) {
     EXPECT_EQ(d.first, 2);
 }
 
+TEST_F(DialogTest, HoldingTheButtonBelowTheGridScrollsToTheEnd) {
+    Dialog d = list_dialog(DLG_SCROLL);
+    d.rows = 2;
+    d.height = 6;
+    d.item_y = 2;
+    mouse(14, 10, 1);  // the bottom border, below the grid rows 7 and 8
+    mouse(14, 10, 0);
+    special(VK_ENTER);
+    EXPECT_EQ(run_dialog(&d, NO_KEYS, CANCEL_KEYS, false), 14);
+    EXPECT_EQ(d.first, 3);
+}
+
 TEST_F(DialogTest, ClickOutsideCancelsAndDoubleClickChooses) {
     Dialog d = list_dialog(DLG_OUTSIDE_CANCELS);
     click(50, 20);

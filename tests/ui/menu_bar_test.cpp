@@ -110,6 +110,15 @@ TEST_F(MenuBarTest, ReleaseOverAPullDownItemChoosesIt) {
     EXPECT_EQ(run_menu_bar(), C_CLOSE);
 }
 
+TEST_F(MenuBarTest, DraggingOntoAnotherTitleOpensThatPullDown) {
+    mouse_now(4, 0, 1);
+    mouse(13, 0, 1);   // onto "Edit": File closes, Edit opens
+    mouse(14, 3, 1);   // "Redo"
+    mouse(14, 3, 0);
+    script.shift = 0;
+    EXPECT_EQ(run_menu_bar(), C_REDO);
+}
+
 TEST_F(MenuBarTest, ReleaseOverTheTitleLeavesThePullDownOpenForKeys) {
     mouse_now(4, 0, 1);
     mouse(4, 0, 0);

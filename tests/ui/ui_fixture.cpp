@@ -9,6 +9,9 @@
 #include "ui/menu_bar.h"
 
 void ScriptHost::mouse_polled() {
+    bool seen_before = !mouse_unseen;
+    mouse_unseen = false;
+    if (!seen_before) return;
     // Like a hand on the mouse: the next step comes once the screen has stood
     // still for a few polls.
     if (live_mouse.buttons == 0 || steps.empty()) return;
@@ -17,11 +20,15 @@ void ScriptHost::mouse_polled() {
         still_polls = 0;
     } else if (++still_polls >= 2) {
         still_polls = 0;
+        from_mouse_poll = true;
         feed();
+        from_mouse_poll = false;
     }
 }
 
 void ScriptHost::feed() {
+    // While a button is held only mouse polls move the script on (see mouse_polled).
+    if (!steps.empty() && (mouse_unseen || (live_mouse.buttons != 0 && !from_mouse_poll))) return;
     if (steps.empty()) {
         // A run that never ends would hang the suite: cancel it, and give up for good later.
         if (!cancel_when_dry) return;
@@ -39,6 +46,9 @@ void ScriptHost::feed() {
         live_mouse.x = step.column * cell_width() + 1;
         live_mouse.y = step.row * cell_height() + 1;
         live_mouse.buttons = step.buttons;
+        mouse_unseen = true;
+        changes_seen = screen.changes;
+        still_polls = 0;
     } else {
         shift = step.shift;
         term_push_key(step.code, step.modifiers);

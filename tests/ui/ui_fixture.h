@@ -26,6 +26,9 @@ public:
     bool cancel_when_dry = true;
     unsigned long changes_seen = 0;
     int still_polls = 0;
+    bool from_mouse_poll = false;
+    // A mouse state is kept until the editor has polled it.
+    bool mouse_unseen = false;
 
     void repaint() override {}
     void set_title(const char*) override {}
