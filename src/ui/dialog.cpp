@@ -113,12 +113,13 @@ KeyCode track_mouse(Dialog* d) {
         } else {
             wait_mouse_change();
         }
-        // A key typed meanwhile wins: go back and read it.
+        if (!mouse_buttons) {
+            if (hit && (d->flags & DLG_RELEASE_SELECTS)) return KEY_ENTER;
+            draw_items(d);
+            return 0;
+        }
+        // A key typed while the button is held wins: go back and read it.
         if (input_pending()) return 0;
-        if (mouse_buttons) continue;
-        if (hit && (d->flags & DLG_RELEASE_SELECTS)) return KEY_ENTER;
-        draw_items(d);
-        return 0;
     }
 }
 
