@@ -1,0 +1,14 @@
+// The system clipboard, reached only through the kill buffer and the host.
+#pragma once
+#include <cstddef>
+#include <string>
+
+struct Buffer;
+
+// Sends the kill buffer's lines, joined by CR LF, to the clipboard.
+void send_kill_to_clipboard();
+// The kill buffer's lines joined by CR LF (no separator after the last).
+std::string kill_text_for_clipboard(const Buffer* kill);
+// Inserts clipboard text at the kill buffer's cursor: a NUL ends it, CR, LF
+// and CR LF each end a line. False when a line could not be made.
+bool fill_kill_buffer(Buffer* kill, const char* text, size_t length);

@@ -1,0 +1,145 @@
+#include "edit/folding.h"
+
+#include "display/text_window.h"
+#include "edit/selection.h"
+#include "edit/view.h"
+#include "loop/commands.h"
+#include "model/buffer.h"
+
+namespace {
+
+// Folds change which lines are visible: the visible count and the visible
+// index of the top line are recounted when next asked for.
+void forget_counts(Buffer* buffer) {
+    buffer->visible_count = -1;
+    buffer->top_index_cache = -1;
+}
+
+bool is_blank(const Line* line) { return line->length == indent_width(line); }
+
+// Hides the lines after `header` up to `after` (null: to the end of the buffer).
+void close_fold(Line* header, Line* after) {
+    header->display_next = after;
+    if (after) after->display_prev = header;
+}
+
+}  // namespace
+
+void open_fold_at(Line* header) {
+    if (!is_fold_header(header)) return;
+    unfold(header);
+    forget_counts(current_buffer());
+}
+
+void fold_by_indent(Line* header, int minimum) {
+    if (header->length == 0) return;
+    int base = indent_width(header);
+    int previous = base;
+    int count = 1;
+    int pending = 0;  // lines walked since `end` was last moved past a non-blank line
+    Line* end = header->display_next;
+    for (Line* cur = header->display_next; cur; cur = cur->display_next) {
+        if (end->length > 0) {
+            count += pending;
+            pending = 0;
+            end = cur;
+        }
+        int width = indent_width(cur);
+        bool blank = is_blank(cur);
+        if (blank) {
+            width = previous;
+            if (previous == 0) break;
+        }
+        if (width < base || (width == base && previous > base)) break;
+        if (!blank) {
+            count += pending;
+            pending = 0;
+            end = cur;
+        }
+        ++pending;
+        previous = width;
+    }
+    if (count <= minimum) return;
+    open_fold_at(header);
+    close_fold(header, end);
+    forget_counts(current_buffer());
+}
+
+void fold_all() {
+    Buffer* buffer = current_buffer();
+    for (Line* line = buffer->first_line; line; line = line->display_next)
+        if (line->length > 0 && indent_length(line) == 0) fold_by_indent(line, 3);
+    forget_counts(buffer);
+    mark_all_rows();
+}
+
+void bring_into_view(Line* /*header*/, Line* after) {
+    Buffer* buffer = current_buffer();
+    int rows = window_end() - first_text_row();
+    int count = 0;
+    for (Line* line = buffer->top_line; line && line != after; line = line->display_next) {
+        if (++count > rows && buffer->top_line != buffer->cursor_line && buffer->top_line->display_next) {
+            buffer->top_line = buffer->top_line->display_next;
+            --count;
+        }
+    }
+    update_view();
+    mark_all_rows();
+}
+
+void cmd_fold(KeyCode) {
+    Buffer* buffer = current_buffer();
+    if (has_selection()) {
+        SelectionRange range = selection_range(true);
+        Line* first = range.start_line;
+        Line* after = range.end_line->display_next;
+        open_fold_at(first);
+        // The top line may be among the lines about to be hidden.
+        bool top_hidden = false;
+        for (Line* line = first->next; line && line != after; line = line->next)
+            if (line == buffer->top_line) top_hidden = true;
+        close_fold(first, after);
+        clear_selection();
+        if (top_hidden) buffer->top_line = first;
+        if (first != buffer->cursor_line) {
+            buffer->cursor_line = first;
+            place_by_column();
+            update_view();
+        }
+        forget_counts(buffer);
+        mark_all_rows();
+        return;
+    }
+    Line* line = buffer->cursor_line;
+    if (is_fold_header(line)) {
+        Line* after = line->display_next;
+        open_fold_at(line);
+        bring_into_view(line, after);
+    } else {
+        fold_by_indent(line, 0);
+        mark_all_rows();
+    }
+    forget_counts(buffer);
+}
+
+void cmd_expand_collapse(KeyCode) {
+    Buffer* buffer = current_buffer();
+    bool changed = false;
+    Line* previous = nullptr;
+    for (Line* line = buffer->first_line; line; previous = line, line = line->next) {
+        line->display_prev = previous;
+        if (line->display_next != line->next) {
+            line->display_next = line->next;
+            changed = true;
+        }
+    }
+    if (!changed) {
+        fold_all();
+        buffer->cursor_line = visible_line(buffer->cursor_line);
+        place_by_column();
+        buffer->top_line = visible_line(buffer->top_line);
+    }
+    forget_counts(buffer);
+    mark_all_rows();
+    update_view();
+}
