@@ -52,7 +52,7 @@ protected:
 
     void step() {
         static const char typed[] = "ab {}(<>)\tx_";
-        switch (below(20)) {
+        switch (below(22)) {
             case 0: case 1: case 2: case 3: case 4:
                 run(C_INSERT, static_cast<unsigned char>(typed[below(sizeof typed - 1)]));
                 break;
@@ -78,6 +78,8 @@ protected:
                 if (below(2)) prime_caches(b);
                 else run(below(2) ? C_UNDO : C_REDO);
                 break;
+            case 20: run(C_CUT); break;
+            case 21: run(C_PASTE); break;
         }
     }
 
