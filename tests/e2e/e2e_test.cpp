@@ -9,7 +9,8 @@
 //
 // The program runs in a fresh directory with VUX_HOME and XDG_STATE_HOME set to
 // fresh directories beside it (all in /tmp/vux-e2e-XXXXXX, which the outputs show as such), as: vux --headless --keys ../keys --dump ../out ARGS.
-// VUX_UPDATE_EXPECTED=1 rewrites expected (and stdout/stderr where present) from the run.
+// VUX_UPDATE_EXPECTED=1 rewrites the expected files that exist from the run (so a new
+// case starts with an empty `expected`).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,11 +172,7 @@ TEST_P(EndToEnd, Case) {
     for (const Output& output : outputs) {
         fs::path path = case_dir / output.file;
         std::string expected;
-        if (!read_file(path, expected)) {
-            if (update && std::string(output.file) == "expected" && !output.actual.empty())
-                write_file(path, output.actual);
-            continue;
-        }
+        if (!read_file(path, expected)) continue;
         if (expected == output.actual) continue;
         if (update) {
             write_file(path, output.actual);
