@@ -1,6 +1,8 @@
 // The message line at the bottom of the screen.
 #pragma once
 
+struct Buffer;
+
 constexpr int MESSAGE_SIZE = 160;
 extern char message_text[MESSAGE_SIZE];
 extern int message_mode;
@@ -9,8 +11,15 @@ extern int message_mode;
 void show_message(int mode);
 // Copies text into message_text (truncated) and shows it.
 void show_message_text(const char* text, int mode);
+// Progress messages ("Reading ...", "Writing ...") take the full width, the
+// scroll-bar column included, with mode 0.
+void show_progress_message(const char* text);
 void open_message_box(const char* title);
 void close_message_box();
 void show_position();
 void set_window_title(const char* name);
 void info_display();
+
+// "* " or "- ", then the version or the mode letters, the kind of buffer, the
+// name and its flags; cut to fit size bytes with the terminator.
+void describe_buffer(char* out, const Buffer* buffer, bool with_version, int size = MESSAGE_SIZE);

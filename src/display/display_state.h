@@ -1,0 +1,51 @@
+// The display's own state: the row cache and what the message line and the
+// window title remember between redraws.
+#pragma once
+
+struct RowEntry {
+    int indent;  // screen column where the row's non-blank content starts
+    int width;   // columns the row's content reached when last drawn
+    bool dirty;
+};
+
+extern RowEntry* row_cache;
+extern int row_cache_size;
+extern int message_row_count;
+extern char last_title[256];
+extern long last_file_check;
+
+// The cache entry of a screen row, or null outside the cache.
+inline RowEntry* row_entry(int row) {
+    return row >= 0 && row < row_cache_size ? &row_cache[row] : nullptr;
+}
+// Sets an entry to {indent 0, width, dirty} when the row exists.
+void reset_row(int row, int width);
+
+// Columns the display may write: the last one belongs to the scroll bar while it is shown.
+int drawing_width();
+// Writes blanks in the current attribute from the text cursor up to column end - 1.
+void clear_to(int end);
+// Writes text from the text cursor, dropping what falls at or beyond column end.
+void put_text_to(const char* text, int end);
+
+// Builds a zero-terminated text in a fixed buffer, cutting what does not fit.
+struct TextOut {
+    char* out;
+    int size;
+    int used = 0;
+    // With keep, continues the text already in out.
+    TextOut(char* out, int size, bool keep = false) : out(out), size(size) {
+        if (size <= 0) return;
+        if (keep)
+            while (used < size - 1 && out[used]) ++used;
+        out[used] = 0;
+    }
+    TextOut& add(const char* text) {
+        while (*text && used < size - 1) out[used++] = *text++;
+        if (size > 0) out[used] = 0;
+        return *this;
+    }
+    TextOut& add_number(long long value);
+    // Two upper-case hexadecimal digits.
+    TextOut& add_hex_byte(unsigned value);
+};

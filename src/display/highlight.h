@@ -1,0 +1,40 @@
+// The syntax highlighter as the text window uses it: a drawing pass that
+// classifies each byte of a line, and a cheaper scan that only follows the
+// block-comment state from line to line.
+#pragma once
+#include "model/line.h"
+
+struct SyntaxDef;
+
+// Class flags of one byte.
+constexpr unsigned CLASS_KEYWORD = 0x01, CLASS_COMMENT = 0x02, CLASS_STRING = 0x04, CLASS_NUMBER = 0x08,
+                   CLASS_SYMBOL = 0x10;
+
+// What the drawing pass carries from one byte of a line to the next.
+struct Highlight {
+    unsigned flags = 0;  // CLASS_* of the byte just classified
+    int state = 0;       // comment state: 0 none, 1 or 2 inside a block comment of that kind
+    int run = 0;         // bytes left in the current token
+    int quote = 0;       // delimiter that opened the current string
+    int previous = 0;    // previous byte
+    int escaped = 0;     // previous byte, 0 after an escaped escape character
+};
+
+// A line begins with the comment flag exactly when it begins inside a block comment.
+inline void highlight_start(Highlight& h, int state) {
+    h = Highlight{};
+    h.state = state;
+    h.flags = state ? CLASS_COMMENT : 0;
+}
+
+// Classifies byte `index` of the line: updates h.flags, h.state and the line's comment_mark.
+void highlight_byte(Highlight& h, Line* line, int index, const SyntaxDef* def);
+
+// Computes the line's end state from the state at its start (updated in place),
+// stores it in end_state and returns whether the stored value changed. Without a
+// definition nothing happens and the result is false.
+bool scan_line(Line* line, int& state, const SyntaxDef* def);
+
+bool match_marker(const char* marker, const unsigned char* text, int available, bool case_sensitive);
+bool is_keyword(const SyntaxDef* def, const unsigned char* text, int length);
+bool is_number(const SyntaxDef* def, const unsigned char* text, int length);

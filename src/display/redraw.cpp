@@ -1,0 +1,278 @@
+// The incremental redraw: only rows marked dirty in the row cache are drawn.
+#include <cerrno>
+#include <cstring>
+
+#include "config/banner.h"
+#include "config/config.h"
+#include "display/display_state.h"
+#include "display/highlight.h"
+#include "display/message_line.h"
+#include "display/text_window.h"
+#include "edit/selection.h"
+#include "edit/view.h"
+#include "loop/key_reader.h"
+#include "model/buffer.h"
+#include "term/screen.h"
+#include "ui/menu_bar.h"
+
+namespace {
+
+constexpr unsigned SELECTED = 0x100;
+constexpr unsigned FOLDED = 0x200;
+
+Attr attribute_for(unsigned flags) {
+    if ((flags & SELECTED) && (flags & FOLDED)) return static_cast<Attr>((FoldCol & 0xF0) | (SelCol & 0x0F));
+    if (flags & SELECTED) return static_cast<Attr>(SelCol);
+    if (flags & FOLDED) return static_cast<Attr>(FoldCol);
+    if (flags & CLASS_KEYWORD) return static_cast<Attr>(KeywordCol);
+    if (flags & CLASS_COMMENT) return static_cast<Attr>(CommentCol);
+    if (flags & CLASS_STRING) return static_cast<Attr>(StringCol);
+    if (flags & CLASS_NUMBER) return static_cast<Attr>(NumberCol);
+    if (flags & CLASS_SYMBOL) return static_cast<Attr>(SymbolCol);
+    return static_cast<Attr>(NormCol);
+}
+
+int known_state(const Line* line) { return line->end_state < 0 ? 0 : line->end_state; }
+
+// The comment state a window starting at top carries in.
+int state_before(Line* top) {
+    Line* before = top ? line_before(top) : nullptr;
+    return before ? known_state(before) : 0;
+}
+
+// The last line folded under a fold header, in file order.
+Line* last_hidden_line(Line* header) {
+    Line* walk = header;
+    while (walk->next && walk->next != header->display_next) walk = walk->next;
+    return walk;
+}
+
+const char* base_name(const char* path) {
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+void update_title(const Buffer* buffer) {
+    const char* name = base_name(buffer->name);
+    if (std::strcmp(name, last_title) == 0) return;
+    std::strncpy(last_title, name, sizeof last_title - 1);
+    last_title[sizeof last_title - 1] = 0;
+    set_window_title(last_title);
+}
+
+void draw_bottom_row(int width, Line* line, int state) {
+    int row = screen.height - 1;
+    RowEntry* entry = row_entry(row);
+    if (!entry) return;
+    if (entry->width > width) scroll_bar_dirty = true;
+    if (message_mode != 0) {
+        if (entry->dirty) show_message(message_mode);
+        if (message_mode == 1) {
+            message_mode = 0;
+            entry->dirty = true;
+        }
+    } else if (macro_recording()) {
+        std::strcpy(message_text, "- recording macro - press ctrl+] to stop -");
+        show_message(0);
+    } else if (ShowPos) {
+        show_position();
+    } else if (entry->dirty) {
+        draw_text_line(row, line, state);
+    }
+}
+
+}  // namespace
+
+void redraw_screen() {
+    Buffer* buffer = current_buffer();
+    if (!buffer || !row_cache) return;
+    update_title(buffer);
+
+    term_place_cursor(display_column(buffer->cursor_line, buffer->cursor_index) - buffer->scroll_column, cursor_row);
+    term_show_edit_cursor(buffer->flags & BUF_OVERWRITE);
+    term_set_attr(static_cast<Attr>(NormCol));
+
+    // Nothing below writes into the scroll-bar column.
+    int width = drawing_width();
+
+    int first = first_text_row();
+    if (ShowMenu) {
+        if (RowEntry* entry = row_entry(0)) {
+            if (entry->width > width) scroll_bar_dirty = true;
+            if (entry->dirty) {
+                draw_menu_bar();
+                term_set_attr(static_cast<Attr>(NormCol));
+                *entry = {0, width, false};
+            }
+        }
+    }
+
+    int state = state_before(buffer->top_line);
+    int end = window_end();
+    Line* line = buffer->top_line;
+    for (int row = first; row < end; ++row) {
+        RowEntry* entry = row_entry(row);
+        if (!entry) break;
+        if (entry->width > width) scroll_bar_dirty = true;
+        if (entry->dirty) {
+            if (draw_text_line(row, line, state))
+                for (int below = row + 1; below < end; ++below) mark_row(below);
+        } else if (line) {
+            state = known_state(line);
+        }
+        if (line) {
+            if (is_fold_header(line) && buffer->syntax) state = known_state(last_hidden_line(line));
+            line = line->display_next;
+        }
+    }
+
+    int banner_row = end < first ? first : end;
+    int banner_end = screen.height - message_row_count;
+    for (int i = 0; i < banner_count() && banner_row < banner_end; ++i, ++banner_row) {
+        RowEntry* entry = row_entry(banner_row);
+        if (!entry) break;
+        if (entry->width > width) scroll_bar_dirty = true;
+        if (!entry->dirty) continue;
+        term_goto(0, banner_row);
+        term_set_attr(static_cast<Attr>(UICol));
+        put_text_to(banner_line(i), width);
+        clear_to(width);
+        term_set_attr(static_cast<Attr>(NormCol));
+        *entry = {0, width, false};
+    }
+
+    if (message_row_count == 1) {
+        draw_bottom_row(width, line, state);
+    } else if (RowEntry* entry = row_entry(screen.height - 2)) {
+        if (entry->dirty) show_message(message_mode);
+    }
+
+    if (ShowBar && (scroll_bar_dirty || buffer->visible_count == -1 || buffer->top_index_cache == -1 ||
+                    buffer->top_index_line != buffer->top_line))
+        draw_scroll_bar();
+}
+
+bool draw_text_line(int row, Line* line, int& state) {
+    RowEntry* entry = row_entry(row);
+    if (!entry) return false;
+    int width = drawing_width();
+    if (!line) {
+        term_goto(entry->indent, row);
+        clear_to(width);
+        *entry = {0, 0, false};
+        return false;
+    }
+    Buffer* buffer = current_buffer();
+    const SyntaxDef* def = buffer->syntax;
+    if (!def) state = 0;
+    bool binary = buffer->flags & BUF_BINARY;
+    int tab = tab_size();
+    int scroll = buffer->scroll_column;
+
+    bool selected = false;
+    int select_from = 0, select_to = MAX_LINE + 1;
+    if (buffer->anchor_line) {
+        int low = cursor_row, high = cursor_row - buffer->selection_span;
+        if (low > high) std::swap(low, high);
+        if (row >= low && row <= high) {
+            selected = true;
+            SelectionRange range = selection_range(false);
+            if (line == range.start_line) select_from = range.start_index;
+            if (line == range.end_line) select_to = range.end_index;
+        }
+    }
+    bool folded = is_fold_header(line);
+
+    int index = 0;
+    int column = 0;  // display column of byte index
+    if (!selected && !state && !folded) {
+        int indent = indent_width(line);
+        int start = indent - scroll;
+        if (entry->indent >= start) {
+            index = indent_length(line);
+            column = indent;
+        }
+        entry->indent = start > 0 ? start : 0;
+    } else {
+        entry->indent = 0;
+    }
+
+    line->comment_mark = 0;
+    Attr normal = static_cast<Attr>(NormCol);
+    Attr select_attr = static_cast<Attr>(SelCol);
+    Attr attr = normal;
+    term_set_attr(attr);
+    term_goto(column - scroll, row);
+
+    Highlight highlight;
+    highlight_start(highlight, state);
+    unsigned base = folded ? FOLDED : 0;
+    unsigned previous = 0;
+    int last_column = text_width() - 1;
+    const unsigned char* text = line->text;
+    for (; index < line->length; ++index) {
+        if (def) highlight_byte(highlight, line, index, def);
+        int screen_column = column - scroll;
+        if (screen_column > last_column) {
+            // Past the edge only the highlighter still needs the bytes.
+            if (!def) break;
+            ++column;
+            continue;
+        }
+        unsigned flags = base | highlight.flags;
+        if (index >= select_from && index < select_to && selected) flags |= SELECTED;
+        if (flags != previous) {
+            previous = flags;
+            attr = attribute_for(flags);
+            term_set_attr(attr);
+        }
+        unsigned char byte = text[index];
+        int cells = byte == '\t' && !binary ? tab - column % tab : 1;
+        uint16_t ch = byte == '\t' && !binary ? ' ' : byte;
+        for (int i = 0; i < cells; ++i, ++screen_column) {
+            if (screen_column == last_column) {
+                term_set_attr(select_attr);
+                term_putc('>');
+                term_set_attr(attr);
+            } else if (screen_column < last_column) {
+                term_putc(ch);
+            } else {
+                break;
+            }
+        }
+        column += cells;
+    }
+    if (folded && line->length == 0) {
+        term_set_attr(static_cast<Attr>(FoldCol));
+        term_putc(' ');
+        ++column;
+    }
+    state = def ? highlight.state : 0;
+
+    term_set_attr(normal);
+    int end_column = column - scroll;
+    if (end_column < entry->width) {
+        term_goto(end_column, row);
+        clear_to(width);
+    }
+    entry->width = end_column < 0 ? 0 : end_column > width ? width : end_column;
+    entry->dirty = false;
+    if (state != line->end_state) {
+        line->end_state = static_cast<int8_t>(state);
+        return true;
+    }
+    return false;
+}
+
+void display_buffer_changed() {
+    if (RowEntry* entry = row_entry(1)) entry->width = screen.width;
+    mark_all_rows();
+    update_view();
+    if (ShowPos) return;
+    if (errno) {
+        errno = 0;
+        return;
+    }
+    describe_buffer(message_text, current_buffer(), true);
+    show_message(1);
+}

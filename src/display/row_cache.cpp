@@ -1,0 +1,100 @@
+// Layout of the screen and the row cache that makes redraws incremental.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "config/banner.h"
+#include "config/config.h"
+#include "display/display_state.h"
+#include "display/message_line.h"
+#include "display/text_window.h"
+#include "term/screen.h"
+
+RowEntry* row_cache = nullptr;
+int row_cache_size = 0;
+int message_row_count = 1;
+char last_title[256] = {};
+long last_file_check = 0;
+bool scroll_bar_dirty = false;
+char message_text[MESSAGE_SIZE] = {};
+int message_mode = 0;
+
+void reset_display_state() {
+    display_release();
+    message_row_count = 1;
+    last_title[0] = 0;
+    last_file_check = 0;
+    scroll_bar_dirty = false;
+    message_text[0] = 0;
+    message_mode = 0;
+}
+
+int first_text_row() { return ShowMenu ? 1 : 0; }
+
+int message_rows() { return message_row_count; }
+
+int window_end() {
+    int reserved = banner_count() + 1;
+    if (reserved < message_row_count) reserved = message_row_count;
+    return screen.height - reserved;
+}
+
+int text_width() { return screen.width - (ShowBar ? 1 : 0); }
+
+int drawing_width() { return text_width(); }
+
+void reset_row(int row, int width) {
+    if (RowEntry* entry = row_entry(row)) *entry = {0, width, true};
+}
+
+bool display_setup() {
+    display_release();
+    int rows = screen.height > 0 ? screen.height : 0;
+    row_cache = static_cast<RowEntry*>(std::malloc(sizeof(RowEntry) * (rows ? rows : 1)));
+    if (!row_cache) {
+        errno = ENOMEM;
+        return false;
+    }
+    row_cache_size = rows;
+    for (int row = 0; row < rows; ++row) reset_row(row, screen.width);
+    message_text[0] = 0;
+    return true;
+}
+
+void display_release() {
+    std::free(row_cache);
+    row_cache = nullptr;
+    row_cache_size = 0;
+}
+
+void mark_all_rows() {
+    for (int row = first_text_row(); row < row_cache_size; ++row) row_cache[row].dirty = true;
+}
+
+void reset_all_rows() {
+    for (int row = 0; row < row_cache_size; ++row) reset_row(row, screen.width);
+}
+
+void mark_cursor_row() { mark_row(cursor_row); }
+
+void mark_row(int row) {
+    if (RowEntry* entry = row_entry(row)) entry->dirty = true;
+}
+
+void clear_to(int end) {
+    int column = screen.cursor_col < 0 ? 0 : screen.cursor_col;
+    if (column >= end) return;
+    term_goto(column, screen.cursor_row);
+    for (; column < end; ++column) term_putc(' ');
+}
+
+void put_text_to(const char* text, int end) {
+    for (; *text; ++text) {
+        if (screen.cursor_col >= end) {
+            // Keep the cursor where the whole text would have left it.
+            term_goto(screen.cursor_col + static_cast<int>(std::strlen(text)), screen.cursor_row);
+            return;
+        }
+        term_putc(static_cast<unsigned char>(*text));
+    }
+}
