@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "buffer_fixture.h"
+#include "config/banner.h"
 #include "config/config.h"
 #include "display/text_window.h"
 #include "edit/view.h"
@@ -18,6 +19,7 @@ void ScreenTest::SetUp() {
     SelCol = SEL;
     FoldCol = FOLD;
     UICol = UI;
+    set_banner(nullptr, 0);
     reset_view_state();
     reset_display_state();
     reset_key_reader();
@@ -29,6 +31,7 @@ void ScreenTest::SetUp() {
 
 void ScreenTest::TearDown() {
     free_all_buffers();
+    set_banner(nullptr, 0);
     reset_display_state();
     term_close();
     reset_screen();
