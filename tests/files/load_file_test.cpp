@@ -12,6 +12,7 @@
 #include "files/load_blocks.h"
 #include "files/load_file.h"
 #include "files_fixture.h"
+#include "term/host.h"
 #include "term/input.h"
 
 using Lines = std::vector<std::string>;
@@ -97,7 +98,42 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadBytes, ::testing::ValuesIn(byte_cases), [](c
     return name;
 });
 
-class LoadFailures : public FilesTest {};
+// Answers every wait for input with one key, as a user dismissing a box would.
+class AnsweringHost : public Host {
+public:
+    int answer = 27;
+    void repaint() override {}
+    void set_title(const char*) override {}
+    void show_pointer(bool) override {}
+    void move_pointer(int, int) override {}
+    int cell_width() const override { return 8; }
+    int cell_height() const override { return 16; }
+    int shift_state() override { return 0; }
+    void editor_waiting() override {
+        if (!queued_keys()) term_push_key(answer, 0);
+    }
+    void editor_idle() override { editor_waiting(); }
+    bool clipboard_has_text() override { return false; }
+    bool clipboard_put_text(const char*, size_t) override { return false; }
+    bool clipboard_get_text(std::string&) override { return false; }
+    void message_box(const char*) override {}
+};
+
+class LoadFailures : public FilesTest {
+protected:
+    AnsweringHost answering;
+    Host* saved_host = nullptr;
+    void SetUp() override {
+        FilesTest::SetUp();
+        saved_host = host;
+        host = &answering;
+    }
+    void TearDown() override {
+        host = saved_host;
+        term_flush_keys();
+        FilesTest::TearDown();
+    }
+};
 
 TEST_F(LoadFailures, EachFailsWithItsNumberAndChangesNothing) {
     write("plain", "text\n");
@@ -134,11 +170,11 @@ TEST_F(LoadFailures, RunningOutOfMemoryAsksWhetherToKeepThePartRead) {
     for (int i = 0; i < 5000; ++i) text += "line " + std::to_string(i + 1) + "\n";
     write("big.txt", text);
     load_block_limit = 140000;  // runs out after the first block of line records
-    term_push_key('n', 0);
+    answering.answer = 'n';
     EXPECT_EQ(load_file("big.txt", 0), ENOMEM);
     EXPECT_EQ(buffer_count, 0);
 
-    term_push_key('y', 0);
+    answering.answer = 'y';
     EXPECT_EQ(load_file("big.txt", 0), ENOMEM);
     ASSERT_EQ(buffer_count, 1);
     Buffer* buffer = buffers[0];
@@ -154,7 +190,6 @@ TEST_F(LoadFailures, TooManyOpenFilesEvenWhenAlreadyOpen) {
     write("a.txt", "a");
     ASSERT_EQ(load_file("a.txt", 0), 0);
     while (buffer_count < MAX_BUFFERS) append_buffer(new_buffer("other", 0));
-    term_push_key(27, 0);  // dismisses the alert
     EXPECT_EQ(load_file("a.txt", 0), -1);
     EXPECT_EQ(buffer_count, MAX_BUFFERS);
 }
