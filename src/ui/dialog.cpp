@@ -210,18 +210,23 @@ void draw_items(Dialog* d) {
     term_set_attr(ui);
     if (d->flags & DLG_SCROLL) {
         int column = d->x + d->item_x + 3;
-        term_goto(column, d->y + 1);
-        for (int i = 0; i < 4; ++i) {
-            term_putc(d->first > 0 ? ARROW_UP : ' ');
-            put_blanks(2);
+        if (row_on_screen(d->y + 1)) {
+            term_goto(column, d->y + 1);
+            for (int i = 0; i < 4; ++i) {
+                term_putc(d->first > 0 ? ARROW_UP : ' ');
+                put_blanks(2);
+            }
         }
-        term_goto(column, d->y + d->height - 2);
-        for (int i = 0; i < 4; ++i) {
-            term_putc(d->first + d->columns * d->rows < d->count ? ARROW_DOWN : ' ');
-            put_blanks(2);
+        if (row_on_screen(d->y + d->height - 2)) {
+            term_goto(column, d->y + d->height - 2);
+            for (int i = 0; i < 4; ++i) {
+                term_putc(d->first + d->columns * d->rows < d->count ? ARROW_DOWN : ' ');
+                put_blanks(2);
+            }
         }
     }
     for (int i = 0; i < d->rows; ++i) {
+        if (!row_on_screen(d->y + d->item_y + i)) continue;
         for (int j = 0; j < d->columns; ++j) {
             int index = d->first + i * d->columns + j;
             term_goto(d->x + d->item_x + j * (d->item_width + 2), d->y + d->item_y + i);

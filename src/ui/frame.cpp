@@ -14,43 +14,55 @@ void put_blanks(int count) {
     for (int i = 0; i < count; ++i) term_putc(' ');
 }
 
+// The grid clamps rows, so rows off the screen are skipped here rather than
+// drawn over the last one (a pull-down taller than a small screen).
+bool row_on_screen(int row) { return row >= 0 && row < screen.height; }
+
 void draw_frame(const char* title, int x, int y, int width, int height, bool shadow) {
     if (width < 2 || height < 2) return;
     term_set_attr(static_cast<Attr>(UICol));
-    term_goto(x, y);
-    term_putc(BOX_TL);
     int inner = width - 2;
-    int used = 0;
-    if (inner > 0) {
-        term_putc(BOX_H);
-        ++used;
+    if (row_on_screen(y)) {
+        term_goto(x, y);
+        term_putc(BOX_TL);
+        int used = 0;
+        if (inner > 0) {
+            term_putc(BOX_H);
+            ++used;
+        }
+        if (title && *title) {
+            int length = static_cast<int>(std::strlen(title));
+            if (length > inner - used) length = inner - used;
+            put_text(title, length);
+            used += length;
+        }
+        for (; used < inner; ++used) term_putc(BOX_H);
+        term_putc(BOX_TR);
     }
-    if (title && *title) {
-        int length = static_cast<int>(std::strlen(title));
-        if (length > inner - used) length = inner - used;
-        put_text(title, length);
-        used += length;
-    }
-    for (; used < inner; ++used) term_putc(BOX_H);
-    term_putc(BOX_TR);
     for (int row = y + 1; row < y + height - 1; ++row) {
+        if (!row_on_screen(row)) continue;
         term_goto(x, row);
         term_putc(BOX_V);
         put_blanks(inner);
         term_putc(BOX_V);
     }
-    term_goto(x, y + height - 1);
-    term_putc(BOX_BL);
-    for (int i = 0; i < inner; ++i) term_putc(BOX_H);
-    term_putc(BOX_BR);
+    if (row_on_screen(y + height - 1)) {
+        term_goto(x, y + height - 1);
+        term_putc(BOX_BL);
+        for (int i = 0; i < inner; ++i) term_putc(BOX_H);
+        term_putc(BOX_BR);
+    }
     if (shadow) {
         term_set_attr(shadow_attr());
         for (int row = y + 1; row < y + height; ++row) {
+            if (!row_on_screen(row)) continue;
             term_goto(x + width, row);
             term_putc(' ');
         }
-        term_goto(x + 1, y + height);
-        put_blanks(width);
+        if (row_on_screen(y + height)) {
+            term_goto(x + 1, y + height);
+            put_blanks(width);
+        }
     }
     term_set_attr(static_cast<Attr>(NormCol));
 }

@@ -9,3 +9,4 @@ Attr shadow_attr();
 // Writes count bytes of text as cells (bytes 128-255 stay code page 437 glyphs).
 void put_text(const char* text, int count);
 void put_blanks(int count);
+bool row_on_screen(int row);
