@@ -89,11 +89,20 @@ bool pull_word(Line* line) {
         return false;
     if (!insert_text(buffer, next->text + p, n, &buffer->undo)) return false;
 
-    put_cursor(buffer, next, p);
     bool more = false;
     for (int i = end; i < next->length && !more; ++i) more = !is_blank_byte(next->text[i]);
-    if (more) delete_chars(buffer, n, &buffer->undo);
-    else delete_line(buffer, &buffer->undo);
+    if (more) {
+        put_cursor(buffer, next, p);
+        delete_chars(buffer, n, &buffer->undo);
+    } else if (next->next) {
+        put_cursor(buffer, next, p);
+        delete_line(buffer, &buffer->undo);
+    } else {
+        // The last line of the buffer cannot be deleted, only emptied: take
+        // the line end before it too, so that no empty line is left behind.
+        put_cursor(buffer, line, line->length);
+        delete_chars(buffer, next->length + 1, &buffer->undo);
+    }
     return true;
 }
 
