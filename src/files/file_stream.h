@@ -7,7 +7,7 @@
 #include <cstddef>
 
 constexpr int FILE_END = -1;
-constexpr size_t FILE_BUFFER_SIZE = 1 << 20;
+constexpr size_t FILE_BUFFER_SIZE = 1 << 16;  // stays in the L2 cache while it is scanned
 
 struct FileStream {
     int fd = -1;

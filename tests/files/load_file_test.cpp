@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "files/file_access.h"
+#include "files/file_stream.h"
 #include "files/load_blocks.h"
 #include "files/load_file.h"
 #include "files_fixture.h"
@@ -285,4 +286,21 @@ TEST_F(LoadSettings, LinesOfALoadedFileCanBeEditedAndFreed) {
     first->length = 16;
     EXPECT_EQ(buffer_lines(buffers[0]), (Lines{"short and longer", "line", ""}));
     EXPECT_FALSE(first->storage & LINE_TEXT_IN_BLOCK);
+}
+
+TEST_F(LoadSettings, LineEndSplitAcrossReadBlocksStaysOneLineEnd) {
+    std::string bytes;
+    Lines expected;
+    while (bytes.size() + 8 < FILE_BUFFER_SIZE) {
+        bytes += "ab\r\n";
+        expected.push_back("ab");
+    }
+    std::string pad(FILE_BUFFER_SIZE - 1 - bytes.size(), 'x');  // the CR is the last byte of the first block
+    bytes += pad + "\r\ny";
+    expected.push_back(pad);
+    expected.push_back("y");
+    write("blocks.txt", bytes);
+    ASSERT_EQ(load_file("blocks.txt", 0), 0);
+    EXPECT_EQ(buffer_lines(buffers[0]), expected);
+    EXPECT_FALSE(buffers[0]->flags & BUF_UNIX);
 }
