@@ -9,6 +9,7 @@
 
 #include "config/config.h"
 #include "edit_fixture.h"
+#include "loop/loop_state.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ protected:
 
     void step() {
         static const char typed[] = "ab {}(<>)\tx_";
-        switch (below(22)) {
+        switch (below(31)) {
             case 0: case 1: case 2: case 3: case 4:
                 run(C_INSERT, static_cast<unsigned char>(typed[below(sizeof typed - 1)]));
                 break;
@@ -80,7 +81,59 @@ protected:
                 break;
             case 20: run(C_CUT); break;
             case 21: run(C_PASTE); break;
+            case 22:  // a fold by indentation, of a selection, or opened again
+                if (below(2)) select_some();
+                run(C_FOLD);
+                break;
+            case 23: run(C_EXPAND_COLLAPSE); break;
+            case 24:  // cuts of lines or of a selection, appended as repeated cuts are
+                if (below(3) == 0) select_some();
+                for (int n = 1 + below(3); n > 0; --n) {
+                    with_wrap([&] { run(C_CUT); });
+                    last_command = C_CUT;
+                }
+                last_command = -1;
+                break;
+            case 25:
+                select_some();
+                run(below(3) ? C_COPY : C_CUT);
+                run(C_LEFT_CHAR);
+                break;
+            case 26:  // a paste over a selection
+                select_some();
+                with_wrap([&] { run(C_PASTE); });
+                break;
+            case 27: with_wrap([&] { run(below(2) ? C_DELETE_WORD : C_EMACS_KILL); }); break;
+            case 28: with_wrap([&] { run(C_REFORMAT); }); break;
+            case 29:  // typing over a selection
+                select_some();
+                with_wrap([&] { run(C_INSERT, static_cast<unsigned char>(typed[below(sizeof typed - 1)])); });
+                break;
+            case 30:  // typing and deleting with wordwrap on
+                for (int n = 1 + below(8); n > 0; --n) {
+                    int what = below(6);
+                    with_wrap([&] {
+                        if (what < 4) run(C_INSERT, static_cast<unsigned char>(" ab x"[what]));
+                        else run(what == 4 ? C_DELETE_PREVIOUS : C_DELETE_NEXT);
+                    });
+                }
+                break;
         }
+    }
+
+    // The round's wrap column, on only for the kill, paste and wordwrap steps.
+    int wrap = 0;
+    template <typename F>
+    void with_wrap(F action) {
+        b->wrap_column = wrap;
+        action();
+        b->wrap_column = 0;
+    }
+
+    // Extends a selection from the cursor by a few shifted movements.
+    void select_some() {
+        static const CommandId moves[] = {C_DOWN_LINE, C_UP_LINE, C_RIGHT_WORD, C_LEFT_CHAR, C_END_OF_LINE};
+        for (int n = 1 + below(3); n > 0; --n) run(moves[below(5)], 0, true);
     }
 
     void undo_all() {
@@ -112,6 +165,8 @@ TEST_F(EditProperty, RandomEditsKeepInvariantsAndUndoRestoresText) {
         load(random_file());
         random_folds(below(3));
         if (below(2)) b->flags |= BUF_AUTOINDENT;
+        wrap = below(3) ? 0 : 6 + below(20);
+        last_command = -1;
         LoadTabSize = below(2) ? 0 : 8;
         TabSize = 2 + below(4);
         prime_caches(b);
