@@ -6,6 +6,7 @@
 #include "config/config.h"
 #include "display/message_line.h"
 #include "loop/key_reader.h"
+#include "term/host.h"
 #include "term/input.h"
 #include "term/screen.h"
 #include "ui/frame.h"
@@ -137,6 +138,8 @@ KeyCode next_dialog_key(Dialog* d) {
         if (mouse_buttons) {
             KeyCode key = track_mouse(d);
             if (key) return key;
+        } else if (!input_can_arrive()) {
+            return KEY_ESC;
         }
     }
 }
@@ -189,6 +192,8 @@ void finish(Dialog* d, SavedRect* saved) {
 }
 
 }  // namespace
+
+bool input_can_arrive() { return host != nullptr; }
 
 bool inside_box(const Dialog* d, int column, int row) {
     return column >= d->x && column < d->x + d->width && row >= d->y && row < d->y + d->height;

@@ -62,6 +62,10 @@ int run_dialog(Dialog* dialog, const KeyCode* accept_keys, const KeyCode* exit_k
 void draw_dialog(Dialog* dialog);
 void draw_items(Dialog* dialog);
 
+// False when no host is attached, so no key or click can ever arrive: a modal
+// wait then ends as if cancelled instead of waiting forever.
+bool input_can_arrive();
+
 // Grid geometry, shared with the mouse code of the dialogs' users.
 bool inside_box(const Dialog* dialog, int column, int row);
 bool over_grid(const Dialog* dialog, int column, int row);

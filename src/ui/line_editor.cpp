@@ -6,6 +6,7 @@
 #include "loop/key_reader.h"
 #include "term/input.h"
 #include "term/screen.h"
+#include "ui/dialog.h"
 #include "ui/frame.h"
 
 namespace {
@@ -57,7 +58,10 @@ KeyRead read_field_key(Field& f, bool mouse_mode, LineMouseHook mouse_hook, bool
     for (;;) {
         if (input_pending()) return read_key();
         term_poll_mouse();
-        if (!mouse_buttons) continue;
+        if (!mouse_buttons) {
+            if (!input_can_arrive()) return {KEY_ESC, 0};
+            continue;
+        }
         if (!mouse_mode) return {(mouse_buttons & LEFT_BUTTON) ? KEY_ENTER : KEY_ESC, 0};
         if (!mouse_hook) continue;
         term_hide_cursor();

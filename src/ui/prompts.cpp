@@ -1,6 +1,7 @@
 #include "ui/prompts.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "config/config.h"
@@ -10,6 +11,7 @@
 #include "term/input.h"
 #include "term/screen.h"
 #include "ui/box.h"
+#include "ui/dialog.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"
 #include "util/text.h"
@@ -46,6 +48,11 @@ void alert(const char* message) {
             wait_buttons_up();
             break;
         }
+        if (!input_can_arrive()) {
+            // Nobody can acknowledge the box: the message still reaches someone.
+            std::fprintf(stderr, "vux: %s\n", message);
+            break;
+        }
     }
     term_show_cursor();
     close_box(box);
@@ -71,7 +78,7 @@ KeyCode startup_error(const char* detail) {
     term_goto(0, row + 1);
     term_puts("  Press a key");
     term_flush_keys();
-    return term_get_key();
+    return input_can_arrive() ? term_get_key() : 0;
 }
 
 int prompt_string(const char* prompt, char* buffer, int max_length, CharFilter filter) {
