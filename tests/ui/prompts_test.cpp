@@ -315,3 +315,19 @@ TEST_F(PromptTest, StartupErrorScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PromptTest, WithoutAHostModalWaitsEndAsCancelled) {
+    host = nullptr;
+    int result = 0;
+    EXPECT_EQ(prompt("foo", &result), "foo");
+    EXPECT_EQ(result, 27);
+    EXPECT_FALSE(confirm("Quit", "Abandon Changes", nullptr));
+    EXPECT_EQ(choose_open_mode(), -1);
+    testing::internal::CaptureStderr();
+    alert("Line too long");
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Line too long"), std::string::npos);
+}
+
+}  // namespace
