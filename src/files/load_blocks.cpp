@@ -67,10 +67,11 @@ Line* new_load_line(LoadBlocks& blocks, unsigned char* text, int length) {
     line->length = line->capacity = static_cast<uint16_t>(length);
     if (length) {
         line->text = text;
-        line->storage = LINE_RECORD_IN_BLOCK | LINE_TEXT_IN_BLOCK;
+        line->record_in_block = 1;
+        line->text_in_block = 1;
         commit_text(blocks, length);
     } else {
-        line->storage = LINE_RECORD_IN_BLOCK;
+        line->record_in_block = 1;
     }
     return line;
 }

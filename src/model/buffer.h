@@ -66,7 +66,7 @@ struct Buffer {
     int last_command = -1;
     SyntaxDef* syntax = nullptr;
     // Large blocks that a fresh load carved line records and text from; freed
-    // with the buffer. Lines keep working one by one (see Line::storage).
+    // with the buffer. Lines keep working one by one (see Line::text_in_block).
     std::vector<void*> load_blocks;
 };
 

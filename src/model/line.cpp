@@ -45,11 +45,11 @@ Line* new_line(int n) {
 
 // Moves the text out of a load block into its own allocation of `size` bytes.
 static unsigned char* reallocate_text(Line* line, int size) {
-    if (!(line->storage & LINE_TEXT_IN_BLOCK)) return static_cast<unsigned char*>(std::realloc(line->text, size));
+    if (!line->text_in_block) return static_cast<unsigned char*>(std::realloc(line->text, size));
     unsigned char* text = static_cast<unsigned char*>(std::malloc(size));
     if (text) {
         std::memcpy(text, line->text, line->length < size ? line->length : size);
-        line->storage &= ~LINE_TEXT_IN_BLOCK;
+        line->text_in_block = 0;
     }
     return text;
 }
@@ -70,8 +70,8 @@ bool resize_line(Line* line, int n) {
         return true;
     }
     if (size == 0) {
-        if (!(line->storage & LINE_TEXT_IN_BLOCK)) std::free(line->text);
-        line->storage &= ~LINE_TEXT_IN_BLOCK;
+        if (!line->text_in_block) std::free(line->text);
+        line->text_in_block = 0;
         line->text = nullptr;
         line->capacity = 0;
         return true;
@@ -87,8 +87,8 @@ bool resize_line(Line* line, int n) {
 }
 
 void free_line(Line* line) {
-    if (!(line->storage & LINE_TEXT_IN_BLOCK)) std::free(line->text);
-    if (!(line->storage & LINE_RECORD_IN_BLOCK)) std::free(line);
+    if (!line->text_in_block) std::free(line->text);
+    if (!line->record_in_block) std::free(line);
 }
 
 Line* line_before(Line* line) {
@@ -118,7 +118,8 @@ void unfold(Line* header) {
         after->display_prev = walk;
     }
     mark_all_rows();
-    if (Buffer* buffer = current_buffer()) buffer->visible_count = -1;
+    // Lines above the top may have appeared too: the top index is recounted as well.
+    if (Buffer* buffer = current_buffer()) buffer->visible_count = buffer->top_index_cache = -1;
 }
 
 void reveal(Line* line) {

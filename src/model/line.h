@@ -17,23 +17,23 @@
 
 constexpr int MAX_LINE = 0x7FFF;
 
-enum : uint8_t {
-    LINE_TEXT_IN_BLOCK = 1,    // text lives in a buffer's load block, not malloc'ed
-    LINE_RECORD_IN_BLOCK = 2,  // the record itself lives in a load block
-};
-
 struct Line {
     Line* display_prev = nullptr;
     Line* next = nullptr;
     Line* display_next = nullptr;
-    uint16_t length = 0;
-    uint16_t capacity = 0;
+    // length and capacity stay below 32768, which leaves a bit each for where
+    // the text and the record live, keeping the record at 40 bytes.
+    uint16_t length : 15 = 0;
+    uint16_t text_in_block : 1 = 0;    // text lives in a buffer's load block, not malloc'ed
+    uint16_t capacity : 15 = 0;
+    uint16_t record_in_block : 1 = 0;  // the record itself lives in a load block
     uint16_t tag = 0;
     int8_t end_state = -1;
     int8_t comment_mark = -1;
-    uint8_t storage = 0;  // LINE_* bits: where text and record were allocated
     unsigned char* text = nullptr;
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(Line) == 40, "a loaded file costs 40 bytes of record per line");
 
 // New line of n bytes (length = capacity = n, text uninitialised).
 // "Line too long" for n > 0x7FFF, "Out of memory" on failure; null then.

@@ -75,11 +75,11 @@ TEST(ResizeLine, TextInLoadBlockMovesToItsOwnAllocation) {
     Line* line = new_line(0);
     line->text = block;
     line->length = line->capacity = 8;
-    line->storage = LINE_TEXT_IN_BLOCK;
+    line->text_in_block = 1;
     ASSERT_TRUE(resize_line(line, 9));
     EXPECT_NE(line->text, block);
     EXPECT_EQ(std::memcmp(line->text, "abcdefgh", 8), 0);
-    EXPECT_EQ(line->storage & LINE_TEXT_IN_BLOCK, 0);
+    EXPECT_EQ(line->text_in_block, 0);
     free_line(line);
 }
 

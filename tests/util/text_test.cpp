@@ -51,7 +51,7 @@ TEST(ErrorText, KnownAndUnknownNumbers) {
 TEST(CharacterFilters, Sets) {
     EXPECT_TRUE(is_file_char('a'));
     EXPECT_TRUE(is_file_char(' '));
-    for (int c : {0, 31, '"', '\'', '<', '>', 127, 128, 255}) EXPECT_FALSE(is_file_char(c)) << c;
+    for (int c : {0, 31, int('"'), int('\''), int('<'), int('>'), 127, 128, 255}) EXPECT_FALSE(is_file_char(c)) << c;
     EXPECT_FALSE(is_file_char_no_space(' '));
     EXPECT_TRUE(is_print_char('~'));
     EXPECT_FALSE(is_print_char(127));
@@ -60,8 +60,8 @@ TEST(CharacterFilters, Sets) {
     EXPECT_TRUE(all_number_chars("0x1F"));
     EXPECT_TRUE(all_number_chars(""));
     EXPECT_FALSE(all_number_chars("12g"));
-    for (int c : {'_', '#', '$', '\\', 'Z', '0'}) EXPECT_TRUE(is_word_char(c)) << c;
-    for (int c : {' ', '\t', '-', '.'}) EXPECT_FALSE(is_word_char(c)) << c;
+    for (char c : {'_', '#', '$', '\\', 'Z', '0'}) EXPECT_TRUE(is_word_char(c)) << c;
+    for (char c : {' ', '\t', '-', '.'}) EXPECT_FALSE(is_word_char(c)) << c;
 }
 
 TEST(PathText, StripExtensionAndAddSeparator) {

@@ -1,0 +1,481 @@
+#include "term/tty/tty_host.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/emergency_save.h"
+#include "loop/loop_state.h"
+#include "term/cp437.h"
+#include "term/host.h"
+#include "term/input.h"
+#include "term/screen.h"
+#include "term/tty/tty_clipboard.h"
+#include "term/tty/tty_input.h"
+#include "term/tty/tty_writer.h"
+
+namespace {
+
+constexpr int CELL_W = 8, CELL_H = 16;  // pixels of a cell as the mouse state counts them
+constexpr int ESC_TIMEOUT_MS = 25;
+
+const char ENTER_SEQUENCE[] =
+    "\x1b[22;0t"                                // keep the title to give it back
+    "\x1b[?1049h\x1b[?7l"                       // alternate screen, no autowrap
+    "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"  // mouse: buttons, motion, SGR
+    "\x1b[?2004h\x1b[?1004h"                    // bracketed paste, focus reports
+    "\x1b[?u\x1b[c";                            // kitty keyboard query, then device attributes
+
+// Also written from signal handlers, so it is a fixed string.
+const char LEAVE_SEQUENCE[] =
+    "\x1b[<u\x1b[>4;0m"
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l"
+    "\x1b[?2004l\x1b[?1004l\x1b[?7h\x1b[0 q\x1b[?25h\x1b[0m\x1b[?1049l"
+    "\x1b[23;0t";
+
+int tty_in = 0, tty_out = 1;
+struct termios saved_termios;
+volatile sig_atomic_t terminal_taken = 0;
+int wake_pipe[2] = {-1, -1};
+
+void write_all(int fd, const char* data, size_t size) {
+    while (size) {
+        ssize_t n = write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// Async-signal-safe: only write and tcsetattr.
+void give_back_terminal() {
+    if (!terminal_taken) return;
+    terminal_taken = 0;
+    write_all(tty_out, LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
+    tcsetattr(tty_in, TCSAFLUSH, &saved_termios);
+}
+
+void take_terminal() {
+    struct termios raw = saved_termios;
+    raw.c_iflag &= ~(BRKINT | ICRNL | INPCK | ISTRIP | IXON | IXOFF);
+    raw.c_oflag &= ~OPOST;
+    raw.c_cflag |= CS8;
+    raw.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);  // ctrl+Z and ctrl+C are editor keys
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(tty_in, TCSAFLUSH, &raw);
+    write_all(tty_out, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
+    terminal_taken = 1;
+}
+
+void notify(char what) {
+    int saved = errno;
+    if (wake_pipe[1] >= 0) (void)!write(wake_pipe[1], &what, 1);
+    errno = saved;
+}
+
+void on_winch(int) { notify('w'); }
+void on_cont(int) { notify('c'); }
+
+void on_quit_signal(int sig) {
+    give_back_terminal();
+    emergency_save();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void on_fatal_signal(int sig) {
+    give_back_terminal();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+class TtyHost final : public Host {
+public:
+    TtyHost() { writer_.truecolor = truecolor_terminal(); }
+
+    static bool truecolor_terminal() {
+        const char* c = std::getenv("COLORTERM");
+        return c && (std::strcmp(c, "truecolor") == 0 || std::strcmp(c, "24bit") == 0);
+    }
+
+    void repaint() override {
+        std::lock_guard<std::mutex> paint(paint_mutex_);
+        paint_locked();
+    }
+
+    void set_title(const char* title) override {
+        std::lock_guard<std::mutex> paint(paint_mutex_);
+        std::string s = title_sequence(title);
+        write_all(tty_out, s.data(), s.size());
+    }
+
+    void show_pointer(bool) override {}
+    void move_pointer(int, int) override {}
+    int cell_width() const override { return CELL_W; }
+    int cell_height() const override { return CELL_H; }
+
+    int shift_state() override {
+        std::lock_guard<std::mutex> lock(state_mutex_);
+        if (!focused_) return 0;
+        int mods = kitty_ ? live_mods_ : (alt_held_ ? TTY_ALT : 0) | (shift_held_ ? TTY_SHIFT : 0);
+        return (mods & TTY_SHIFT ? 3 : 0) | (mods & TTY_CTRL) | (mods & TTY_ALT);
+    }
+
+    // Without key-release events, alt and shift are reported held from when a
+    // key that carries them reaches the editor until the editor waits again.
+    // Such a key waits here until the editor waits with an empty queue; an alt
+    // key is announced first, so that the editor notices alt (and opens the
+    // menu bar) before the key arrives, as with a real alt key.
+    void editor_waiting() override {
+        std::lock_guard<std::mutex> lock(state_mutex_);
+        if (release_after_read_) {
+            alt_held_ = shift_held_ = false;
+            release_after_read_ = false;
+        }
+        if (deferred_.empty()) return;
+        DeferredKey k = deferred_.front();
+        if (k.alt && !alt_held_) {
+            alt_held_ = true;
+            term_wake_editor();
+            return;
+        }
+        deferred_.pop_front();
+        shift_held_ = k.shift;
+        term_push_key(k.code, k.modifiers);
+        release_after_read_ = true;
+    }
+
+    bool clipboard_has_text() override { return clipboard_.has_text(); }
+    bool clipboard_put_text(const char* bytes, size_t length) override {
+        std::string out;
+        bool ok = clipboard_.put(bytes, length, out);
+        std::lock_guard<std::mutex> paint(paint_mutex_);
+        if (terminal_taken) write_all(tty_out, out.data(), out.size());
+        return ok;
+    }
+    bool clipboard_get_text(std::string& text) override { return clipboard_.get(text); }
+
+    void message_box(const char* text) override {
+        if (!terminal_taken) {
+            std::string s = std::string(text) + "\n";
+            write_all(2, s.data(), s.size());
+        } else {
+            std::lock_guard<std::mutex> lock(state_mutex_);
+            later_messages_ += text;
+            later_messages_ += "\n";
+        }
+    }
+
+    void suspend() override {
+        std::lock_guard<std::mutex> paint(paint_mutex_);
+        suspended_ = true;
+        give_back_terminal();
+    }
+
+    void resume() override {
+        std::lock_guard<std::mutex> paint(paint_mutex_);
+        take_terminal();
+        suspended_ = false;
+        writer_.invalidate();
+        paint_locked();
+    }
+
+    void input_loop();
+    void stop() {
+        running_ = false;
+        notify('q');
+    }
+    std::string take_later_messages() {
+        std::lock_guard<std::mutex> lock(state_mutex_);
+        return std::move(later_messages_);
+    }
+    void apply_window_size() {
+        struct winsize ws;
+        if (ioctl(tty_out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
+            term_request_resize(ws.ws_col, ws.ws_row);
+    }
+
+private:
+    void paint_locked() {
+        if (suspended_ || !terminal_taken) return;
+        std::string frame;
+        {
+            std::lock_guard<std::mutex> grid(screen_lock);
+            if (!screen.exists) return;
+            frame = writer_.paint(screen.rows, screen.width, screen.height, screen.caret_col, screen.caret_row,
+                                  screen.caret);
+        }
+        write_all(tty_out, frame.data(), frame.size());
+    }
+
+    void handle(const TtyEvent& e);
+    void key(int code, int modifiers);
+    void mouse(const TtyEvent& e);
+    void paste_bytes(std::string& pending);
+
+    std::mutex paint_mutex_;   // one frame at a time
+    std::mutex state_mutex_;   // modifier state, deferred keys, messages
+    TtyWriter writer_;
+    TtyClipboard clipboard_;
+    bool suspended_ = false;
+    bool running_ = true;
+    bool kitty_ = false;
+    bool kitty_answered_ = false;
+    bool focused_ = true;
+    int live_mods_ = 0;
+    bool alt_held_ = false;
+    bool shift_held_ = false;
+    bool release_after_read_ = false;
+    bool pasting_ = false;
+    bool paste_cr_ = false;
+    struct DeferredKey {
+        int code, modifiers;
+        bool alt, shift;
+    };
+    std::deque<DeferredKey> deferred_;
+    std::string later_messages_;
+};
+
+void TtyHost::key(int code, int modifiers) {
+    int mods = modifiers & (MOD_CTRL | MOD_ALT);
+    std::unique_lock<std::mutex> lock(state_mutex_);
+    bool alt = mods & MOD_ALT, shift = modifiers & TTY_SHIFT;
+    if (!kitty_ && (alt || shift || !deferred_.empty())) {
+        deferred_.push_back(DeferredKey{code, mods, alt, shift});
+        lock.unlock();
+        term_wake_editor();
+        return;
+    }
+    lock.unlock();
+    term_push_key(code, mods);
+}
+
+void TtyHost::mouse(const TtyEvent& e) {
+    int base = e.button & 3;
+    bool motion = e.button & 32;
+    if (e.button & 64) return;  // wheel: not used
+    int bit = base == 0 ? 1 : base == 2 ? 2 : 0;
+    if (!motion && bit) {
+        int buttons = live_mouse.buttons.load();
+        live_mouse.buttons = e.pressed ? (buttons | bit) : (buttons & ~bit);
+    } else if (!e.pressed && !motion) {
+        live_mouse.buttons = 0;
+    }
+    live_mouse.x = e.column * CELL_W + CELL_W / 2;
+    live_mouse.y = e.row * CELL_H + CELL_H / 2;
+    term_wake_editor();
+}
+
+void TtyHost::handle(const TtyEvent& e) {
+    switch (e.kind) {
+        case TtyEventKind::key: key(e.code, e.modifiers); break;
+        case TtyEventKind::modifier: {
+            std::lock_guard<std::mutex> lock(state_mutex_);
+            if (e.pressed) live_mods_ |= e.code;
+            else live_mods_ &= ~e.code;
+            break;
+        }
+        case TtyEventKind::mouse: mouse(e); break;
+        case TtyEventKind::paste_start: pasting_ = true; paste_cr_ = false; break;
+        case TtyEventKind::focus_in: {
+            std::lock_guard<std::mutex> lock(state_mutex_);
+            focused_ = true;
+            break;
+        }
+        case TtyEventKind::focus_out: {
+            std::lock_guard<std::mutex> lock(state_mutex_);
+            focused_ = false;
+            live_mods_ = 0;
+            live_mouse.buttons = 0;
+            live_mouse.x = live_mouse.y = -256;
+            break;
+        }
+        case TtyEventKind::kitty_reply:
+            if (!kitty_answered_) {
+                kitty_answered_ = true;
+                kitty_ = true;
+                std::lock_guard<std::mutex> paint(paint_mutex_);
+                // disambiguate, event types, alternate keys, every key as an escape code
+                write_all(tty_out, "\x1b[>15u", 6);
+            }
+            break;
+        case TtyEventKind::device_reply:
+            if (!kitty_answered_) {
+                kitty_answered_ = true;
+                std::lock_guard<std::mutex> paint(paint_mutex_);
+                write_all(tty_out, "\x1b[>4;2m", 7);
+            }
+            break;
+        default: break;
+    }
+}
+
+// Pasted text arrives as typed keys; line ends become Enter.
+void TtyHost::paste_bytes(std::string& pending) {
+    static const std::string end_marker = "\x1b[201~";
+    size_t end = pending.find(end_marker);
+    size_t usable = end == std::string::npos ? pending.size() : end;
+    if (end == std::string::npos) {
+        // Keep a possible partial end marker for the next read.
+        for (size_t keep = end_marker.size() - 1; keep > 0; --keep)
+            if (usable >= keep && pending.compare(usable - keep, keep, end_marker, 0, keep) == 0) {
+                usable -= keep;
+                break;
+            }
+    }
+    size_t i = 0;
+    while (i < usable) {
+        unsigned char b = static_cast<unsigned char>(pending[i]);
+        if (b == '\r' || b == '\n') {
+            if (!(b == '\n' && paste_cr_)) key(KEY_SPECIAL + VK_ENTER, 0);
+            paste_cr_ = b == '\r';
+            ++i;
+            continue;
+        }
+        paste_cr_ = false;
+        if (b == '\t') {
+            key(9, 0);
+            ++i;
+        } else if (b < 0x80) {
+            if (b >= 32 && b != 127) key(b, 0);
+            ++i;
+        } else {
+            ParseResult r = parse_tty_input(reinterpret_cast<const unsigned char*>(pending.data()) + i, usable - i,
+                                            end != std::string::npos);
+            if (r.status == ParseStatus::incomplete) break;
+            if (r.status == ParseStatus::event && r.event.kind == TtyEventKind::key) key(r.event.code, 0);
+            i += r.status == ParseStatus::event ? r.length : 1;
+        }
+    }
+    pending.erase(0, i);
+    if (end != std::string::npos && i == usable) {
+        pending.erase(0, end_marker.size());
+        pasting_ = false;
+    }
+}
+
+void TtyHost::input_loop() {
+    std::string pending;
+    bool waited = false;  // the Esc timeout ran out with bytes pending
+    while (running_) {
+        struct pollfd fds[2] = {{tty_in, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+        int timeout = !pending.empty() && !pasting_ ? ESC_TIMEOUT_MS : -1;
+        int n = poll(fds, 2, timeout);
+        if (n < 0 && errno != EINTR) break;
+        waited = n == 0;
+        if (n > 0 && (fds[1].revents & POLLIN)) {
+            char what[64];
+            ssize_t got = read(wake_pipe[0], what, sizeof what);
+            for (ssize_t i = 0; i < got; ++i) {
+                if (what[i] == 'w') {
+                    apply_window_size();
+                    term_wake_editor();
+                } else if (what[i] == 'c') {
+                    std::lock_guard<std::mutex> paint(paint_mutex_);
+                    if (!suspended_) {
+                        take_terminal();
+                        writer_.invalidate();
+                        paint_locked();
+                    }
+                }
+            }
+        }
+        if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char chunk[4096];
+            ssize_t got = read(tty_in, chunk, sizeof chunk);
+            if (got <= 0) {
+                if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+                break;  // the terminal went away
+            }
+            pending.append(chunk, static_cast<size_t>(got));
+        }
+        while (!pending.empty()) {
+            if (pasting_) {
+                paste_bytes(pending);
+                if (pasting_) break;
+                continue;
+            }
+            ParseResult r = parse_tty_input(reinterpret_cast<const unsigned char*>(pending.data()), pending.size(),
+                                            waited);
+            if (r.status == ParseStatus::incomplete) break;
+            if (r.status == ParseStatus::not_a_sequence) {
+                pending.erase(0, 1);
+                continue;
+            }
+            pending.erase(0, r.length);
+            handle(r.event);
+        }
+    }
+}
+
+TtyHost* tty_host = nullptr;
+
+}  // namespace
+
+bool terminal_available() { return isatty(0) && isatty(1); }
+
+int run_terminal_host(int argc, char** argv) {
+    if (tcgetattr(tty_in, &saved_termios) != 0) return 1;
+    if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
+    static TtyHost instance;
+    tty_host = &instance;
+    host = tty_host;
+
+    struct winsize ws;
+    if (ioctl(tty_out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
+        term_set_initial_size(ws.ws_col, ws.ws_row);
+
+    struct sigaction sa;
+    std::memset(&sa, 0, sizeof sa);
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = on_winch;
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &sa, nullptr);
+    sa.sa_handler = on_cont;
+    sigaction(SIGCONT, &sa, nullptr);
+    sa.sa_handler = on_quit_signal;
+    sa.sa_flags = 0;
+    sigaction(SIGHUP, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sa.sa_handler = on_fatal_signal;
+    sa.sa_flags = SA_RESETHAND;
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    take_terminal();
+
+    // The reader thread leaves the quit signals to the editor thread.
+    sigset_t blocked, previous;
+    sigemptyset(&blocked);
+    for (int sig : {SIGHUP, SIGTERM, SIGWINCH, SIGCONT}) sigaddset(&blocked, sig);
+    pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    std::thread reader([] { tty_host->input_loop(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+
+    int status = editor_main(argc, argv);
+
+    tty_host->stop();
+    reader.join();
+    give_back_terminal();
+    std::string messages = tty_host->take_later_messages();
+    if (!messages.empty()) write_all(2, messages.data(), messages.size());
+    host = nullptr;
+    return status;
+}

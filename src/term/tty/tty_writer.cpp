@@ -1,0 +1,169 @@
+#include "term/tty/tty_writer.h"
+
+#include <climits>
+
+#include "term/cp437.h"
+
+namespace {
+
+void append_number(std::string& out, int n) { out += std::to_string(n); }
+
+void append_utf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | cp >> 6);
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | cp >> 12);
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | cp >> 18);
+        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// The standard VGA/xterm values of the 16 ANSI colours, in ANSI order.
+const uint32_t ansi_rgb[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
+                               0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+
+void colour(std::string& out, int index, bool background, bool truecolor) {
+    if (truecolor) {
+        uint32_t rgb = palette[index];
+        out += background ? "48;2;" : "38;2;";
+        append_number(out, rgb >> 16 & 0xFF);
+        out += ';';
+        append_number(out, rgb >> 8 & 0xFF);
+        out += ';';
+        append_number(out, rgb & 0xFF);
+    } else {
+        int ansi = nearest_ansi_colour(index);
+        int base = ansi < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
+        append_number(out, base + (ansi & 7));
+    }
+}
+
+}  // namespace
+
+int nearest_ansi_colour(int i) {
+    uint32_t rgb = palette[i & 15];
+    int best = 0;
+    long best_distance = LONG_MAX;
+    for (int a = 0; a < 16; ++a) {
+        long dr = static_cast<long>(rgb >> 16 & 0xFF) - static_cast<long>(ansi_rgb[a] >> 16 & 0xFF);
+        long dg = static_cast<long>(rgb >> 8 & 0xFF) - static_cast<long>(ansi_rgb[a] >> 8 & 0xFF);
+        long db = static_cast<long>(rgb & 0xFF) - static_cast<long>(ansi_rgb[a] & 0xFF);
+        long distance = dr * dr + dg * dg + db * db;
+        if (distance < best_distance) best_distance = distance, best = a;
+    }
+    return best;
+}
+
+std::string title_sequence(const char* title) {
+    std::string s = "\x1b]2;";
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(title); *p; ++p) {
+        if (*p < 32 || *p == 127) continue;
+        append_utf8(s, *p < 128 ? *p : cp437_to_unicode(*p));
+    }
+    s += "\x1b\\";
+    return s;
+}
+
+void TtyWriter::invalidate() {
+    valid_ = false;
+    col_ = row_ = -1;
+    attr_ = -1;
+    caret_known_ = false;
+}
+
+void TtyWriter::move(int col, int row) {
+    if (col == col_ && row == row_) return;
+    if (row == row_ && col > col_ && col_ >= 0) {
+        out += "\x1b[";
+        if (col - col_ > 1) append_number(out, col - col_);
+        out += 'C';
+    } else {
+        out += "\x1b[";
+        append_number(out, row + 1);
+        out += ';';
+        append_number(out, col + 1);
+        out += 'H';
+    }
+    col_ = col;
+    row_ = row;
+}
+
+void TtyWriter::set_attr(Attr attr) {
+    if (attr == attr_) return;
+    int fg = attr & 15, bg = attr >> 4;
+    out += "\x1b[";
+    if (attr_ < 0) {
+        out += "0;";
+        colour(out, fg, false, truecolor);
+        out += ';';
+        colour(out, bg, true, truecolor);
+    } else {
+        bool first = true;
+        if ((attr_ & 15) != fg) colour(out, fg, false, truecolor), first = false;
+        if ((attr_ >> 4) != bg) {
+            if (!first) out += ';';
+            colour(out, bg, true, truecolor);
+        }
+    }
+    out += 'm';
+    attr_ = attr;
+}
+
+void TtyWriter::glyph(uint16_t ch) {
+    uint32_t cp = ch < 256 ? cp437_to_unicode(static_cast<uint8_t>(ch)) : ch;
+    // Never send a control character or half a surrogate, whatever a cell holds.
+    if (cp < 32 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0xD800 && cp <= 0xDFFF)) cp = '?';
+    append_utf8(out, cp);
+    if (col_ >= 0) ++col_;
+}
+
+void TtyWriter::clear_screen() {
+    out += "\x1b[0m\x1b[2J";
+    attr_ = -1;
+}
+
+const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, int width, int height,
+                                    int caret_col, int caret_row, CaretMode caret) {
+    out.clear();
+    out += "\x1b[?2026h\x1b[?25l";
+    if (!valid_ || width != width_ || height != height_) {
+        width_ = width;
+        height_ = height;
+        front_.assign(static_cast<size_t>(width) * height, Cell{});
+        clear_screen();
+        col_ = row_ = -1;
+        // Nothing known on screen: every cell is sent.
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < width; ++c) front_[static_cast<size_t>(r) * width + c].ch = 0xFFFF;
+        valid_ = true;
+    }
+    for (int r = 0; r < height && r < static_cast<int>(rows.size()); ++r) {
+        const std::vector<Cell>& row = rows[r];
+        for (int c = 0; c < width && c < static_cast<int>(row.size()); ++c) {
+            Cell& shown = front_[static_cast<size_t>(r) * width + c];
+            if (shown == row[c]) continue;
+            move(c, r);
+            set_attr(row[c].attr);
+            glyph(row[c].ch);
+            shown = row[c];
+            if (col_ >= width) col_ = -1;  // pending wrap: position unknown
+        }
+    }
+    if (caret != CaretMode::hidden && caret_col >= 0 && caret_col < width && caret_row >= 0 && caret_row < height) {
+        move(caret_col, caret_row);
+        if (!caret_known_ || caret != caret_) out += caret == CaretMode::big ? "\x1b[2 q" : "\x1b[4 q";
+        out += "\x1b[?25h";
+    }
+    caret_ = caret;
+    caret_known_ = true;
+    out += "\x1b[?2026l";
+    return out;
+}

@@ -1,0 +1,39 @@
+// Terminal output: paints the grid into a terminal by difference.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "term/screen.h"
+
+struct TtyWriter {
+    bool truecolor = false;
+    std::string out;  // bytes of the frame being built
+
+    // Forget what the terminal shows (start, resize, after a tool ran).
+    void invalidate();
+    // Builds one frame that brings the terminal from what it shows to `cells`
+    // (width x height, row by row) with the caret; returns the bytes to write.
+    const std::string& paint(const std::vector<std::vector<Cell>>& rows, int width, int height,
+                             int caret_col, int caret_row, CaretMode caret);
+
+    // Primitives, exposed for tests: each appends to `out`.
+    void move(int col, int row);
+    void set_attr(Attr attr);
+    void glyph(uint16_t ch);
+    void clear_screen();
+
+private:
+    std::vector<Cell> front_;
+    int width_ = 0, height_ = 0;
+    bool valid_ = false;
+    int col_ = -1, row_ = -1;  // terminal cursor; -1 unknown
+    int attr_ = -1;            // terminal attribute; -1 unknown
+    CaretMode caret_ = CaretMode::hidden;
+    bool caret_known_ = false;
+};
+
+// Index of the ANSI colour (0-15) nearest to palette entry i.
+int nearest_ansi_colour(int i);
+// Removes control bytes and maps the rest through the code page for OSC 2.
+std::string title_sequence(const char* title);
