@@ -91,3 +91,5 @@ int choose_open_mode() {
     d.y = (screen.height - 7) / 2;
     return run_dialog(&d, NO_KEYS, CANCEL_KEYS, false);
 }
+
+void reset_open_mode() { open_mode_box.current = 1; }

@@ -6,7 +6,9 @@
 #include "loop/key_reader.h"
 #include "term/input.h"
 #include "term/screen.h"
+#include "ui/confirm.h"
 #include "ui/menu_bar.h"
+#include "ui/prompts.h"
 
 void ScriptHost::mouse_polled() {
     bool seen_before = !mouse_unseen;
@@ -61,6 +63,8 @@ void UiTest::SetUp() {
     reset_input();
     reset_key_reader();
     reset_menus();
+    reset_open_mode();
+    prompt_cancelled = false;
     term_set_initial_size(80, 25);
     ASSERT_TRUE(term_open(25));
     host = &script;
