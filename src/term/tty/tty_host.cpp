@@ -135,6 +135,7 @@ public:
         std::lock_guard<std::mutex> lock(state_mutex_);
         if (!focused_) return 0;
         int mods = kitty_ ? live_mods_ : (alt_held_ ? TTY_ALT : 0) | (shift_held_ ? TTY_SHIFT : 0);
+        if (alt_held_) ++alt_seen_;
         return (mods & TTY_SHIFT ? 3 : 0) | (mods & TTY_CTRL) | (mods & TTY_ALT);
     }
 
@@ -143,7 +144,12 @@ public:
     // Such a key waits here until the editor waits with an empty queue; an alt
     // key is announced first, so that the editor notices alt (and opens the
     // menu bar) before the key arrives, as with a real alt key.
-    void editor_waiting() override {
+    void editor_waiting() override { feed(true); }
+
+    // A polling loop (the menu bar, a dialog) that has settled waits just the same.
+    void editor_idle() override { feed(false); }
+
+    void feed(bool blocking) {
         std::lock_guard<std::mutex> lock(state_mutex_);
         if (release_after_read_) {
             alt_held_ = shift_held_ = false;
@@ -151,10 +157,16 @@ public:
         }
         if (deferred_.empty()) return;
         DeferredKey k = deferred_.front();
-        if (k.alt && !alt_held_) {
-            alt_held_ = true;
-            term_wake_editor();
-            return;
+        if (k.alt) {
+            if (!alt_held_) {
+                alt_held_ = true;
+                alt_seen_ = patience_ = 0;
+                term_wake_editor();
+                return;
+            }
+            // Not before the editor has read the keyboard state twice (it noticed
+            // alt and opened the menu bar), or a wait has kept finding nothing.
+            if (alt_seen_ < 2 && !(blocking && ++patience_ >= 3)) return;
         }
         deferred_.pop_front();
         shift_held_ = k.shift;
@@ -242,6 +254,8 @@ private:
     int live_mods_ = 0;
     bool alt_held_ = false;
     bool shift_held_ = false;
+    int alt_seen_ = 0;  // times the editor read the keyboard state while alt was announced
+    int patience_ = 0;  // blocking waits while alt was announced
     bool release_after_read_ = false;
     bool pasting_ = false;
     bool paste_cr_ = false;
