@@ -5,13 +5,8 @@
 #define LATER __attribute__((weak))
 
 LATER void cmd_insert_char(KeyCode) {}
-LATER void cmd_open(KeyCode) {}
-LATER void cmd_close(KeyCode) {}
 LATER void cmd_write(KeyCode) {}
 LATER void cmd_print(KeyCode) {}
-LATER void cmd_view_files(KeyCode) {}
-LATER void cmd_next_file(KeyCode) {}
-LATER void cmd_quit(KeyCode) {}
 LATER void cmd_save_and_quit(KeyCode) {}
 LATER void cmd_undo(KeyCode) {}
 LATER void cmd_redo(KeyCode) {}

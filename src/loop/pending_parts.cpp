@@ -16,5 +16,4 @@ LATER bool prompt_cancelled = false;
 LATER int prompt_number(const char*, int current) { return current; }
 LATER bool check_abort() { return false; }
 LATER void free_undo_list(UndoRecord*) {}
-LATER bool check_changed_files() { return false; }
 LATER void run_screensaver() {}

@@ -1,0 +1,64 @@
+// Files changed on disk by other programs: read-only state and reloading.
+#include <cstdio>
+#include <string>
+
+#include "config/config.h"
+#include "display/text_window.h"
+#include "files/file_access.h"
+#include "files/file_manager.h"
+#include "model/buffer.h"
+#include "ui/confirm.h"
+
+namespace {
+
+// Loads the file again beside the old buffer, which goes only once the new
+// copy is in: a file that has become unreadable keeps its buffer.
+bool reload(Buffer* old) {
+    std::string name = old->name;
+    uint32_t mode = old->flags & (BUF_BINARY | BUF_HEX | BUF_LOCKED);
+    int count = buffer_count;
+    old->name[0] = 0;  // so that the open does not find the old copy
+    int error = open_file(name.c_str(), mode);
+    if (error != 0 || buffer_count != count + 1) {
+        std::snprintf(old->name, sizeof old->name, "%s", name.c_str());
+        return false;
+    }
+    remove_buffer(buffer_index(old));
+    free_buffer(old);
+    display_buffer_changed();
+    redraw_screen();
+    return true;
+}
+
+// One walk over the list; true when it reloaded anything.
+bool walk_buffers() {
+    bool reloaded = false;
+    for (int i = 0; i < buffer_count; ++i) {
+        Buffer* buffer = buffers[i];
+        // Only loaded files have full paths; "kill", "errors" and "browse" are no file names.
+        if (buffer->name[0] != '/' || !file_exists(buffer->name)) continue;
+        if (!(buffer->flags & BUF_LOCKED)) {
+            if (file_writable(buffer->name)) buffer->flags &= ~BUF_READONLY;
+            else buffer->flags |= BUF_READONLY;
+        }
+        long time = modification_time(buffer->name);
+        if (buffer->file_time < 0 || buffer->file_time >= time) continue;
+        // Declined or failed: asked again only after the next change.
+        if (!confirm("File Changed", "Reload ", buffer->name) || !reload(buffer)) {
+            buffer->file_time = time;
+            continue;
+        }
+        // The new copy went to the front, so the next buffer is still at i + 1.
+        reloaded = true;
+    }
+    return reloaded;
+}
+
+}  // namespace
+
+bool check_changed_files() {
+    if (!CheckFiles) return false;
+    bool any = false;
+    while (walk_buffers()) any = true;
+    return any;
+}

@@ -1,0 +1,48 @@
+// Closing a file and quitting the editor.
+#include <cerrno>
+
+#include "display/text_window.h"
+#include "files/file_manager.h"
+#include "loop/commands.h"
+#include "loop/loop_state.h"
+#include "model/buffer.h"
+#include "ui/confirm.h"
+
+namespace {
+
+bool only_special_buffers_left() {
+    for (int i = 0; i < buffer_count; ++i) {
+        uint32_t flags = buffers[i]->flags;
+        if (!(flags & (BUF_KILL | BUF_ERRORS)) || (flags & BUF_MODIFIED)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool quit_editor() {
+    for (int i = 0; i < buffer_count; ++i) {
+        if (!(buffers[i]->flags & BUF_MODIFIED)) continue;
+        if (!confirm("Quit", "Abandon Changes", nullptr)) return false;
+        break;
+    }
+    free_all_buffers();
+    exit_status = 1;
+    return true;
+}
+
+void cmd_quit(KeyCode) { quit_editor(); }
+
+void cmd_close(KeyCode) {
+    Buffer* buffer = current_buffer();
+    if (!buffer) return;
+    if ((buffer->flags & BUF_MODIFIED) && !confirm("Close", "Abandon changes to ", buffer->name)) return;
+    remove_buffer(0);
+    free_buffer(buffer);
+    if (only_special_buffers_left()) {
+        quit_editor();
+        return;
+    }
+    errno = 0;
+    display_buffer_changed();
+}
