@@ -5,3 +5,7 @@
 // never touching the originals. Called from the SIGHUP/SIGTERM handler, so it
 // uses only async-signal-safe calls.
 void emergency_save();
+
+// Makes SIGHUP and SIGTERM run emergency_save, then end vux by the same signal.
+// For hosts that do not handle these signals themselves.
+void install_emergency_save_handlers();

@@ -1,0 +1,151 @@
+// Runs inside a signal handler: only open, write, fsync, close, unlink and
+// signal calls; no allocation, no stdio. The lines are written as a save would
+// write them, into static storage.
+#include "files/emergency_save.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "config/config.h"
+#include "files/save_buffer.h"
+#include "model/buffer.h"
+
+namespace {
+
+constexpr int MAX_SAVE_NUMBER = 999;
+
+volatile sig_atomic_t saving = 0;
+
+struct RawSink {
+    int fd = -1;
+    bool failed = false;
+    unsigned char buffer[1 << 16];
+    size_t used = 0;
+
+    bool drain() {
+        size_t done = 0;
+        while (done < used) {
+            ssize_t n = write(fd, buffer + done, used - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed = true;
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        used = 0;
+        return true;
+    }
+    bool put(const unsigned char* bytes, size_t count) {
+        while (count) {
+            if (used == sizeof buffer && !drain()) return false;
+            size_t part = sizeof buffer - used < count ? sizeof buffer - used : count;
+            std::memcpy(buffer + used, bytes, part);
+            used += part;
+            bytes += part;
+            count -= part;
+        }
+        return true;
+    }
+};
+
+RawSink sink;
+
+size_t append(char* out, size_t at, size_t size, const char* text) {
+    while (*text && at + 1 < size) out[at++] = *text++;
+    out[at] = 0;
+    return at;
+}
+
+size_t append_number(char* out, size_t at, size_t size, int n) {
+    char digits[12];
+    int k = 0;
+    do {
+        digits[k++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n);
+    while (k && at + 1 < size) out[at++] = digits[--k];
+    out[at] = 0;
+    return at;
+}
+
+void say(const char* a, const char* b) {
+    (void)!write(2, a, std::strlen(a));
+    (void)!write(2, b, std::strlen(b));
+    (void)!write(2, "\n", 1);
+}
+
+// NAME.save, or NAME.save.1, ... when that exists; -1 when none can be made.
+int create_save_file(const char* name, char* path, size_t size) {
+    size_t base = append(path, 0, size, name);
+    base = append(path, base, size, ".save");
+    for (int n = 0; n <= MAX_SAVE_NUMBER; ++n) {
+        if (n > 0) append_number(path, append(path, base, size, "."), size, n);
+        int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+void save_one(const Buffer* buffer) {
+    char path[MAX_PATH_LEN + 32];
+    int fd = create_save_file(buffer->name, path, sizeof path);
+    if (fd < 0) {
+        say("vux: could not save ", buffer->name);
+        return;
+    }
+    sink.fd = fd;
+    sink.used = 0;
+    sink.failed = false;
+    int tab = buffer_tab_size(buffer);
+    for (const Line* line = buffer->first_line; line && !sink.failed; line = line->next)
+        line_encoding::encode(sink, line, buffer->flags, tab, StripOnSave, LoadTabSize, true, nullptr);
+    bool ok = !sink.failed && sink.drain() && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        unlink(path);
+        say("vux: could not save ", buffer->name);
+        return;
+    }
+    say("vux: saved ", path);
+}
+
+}  // namespace
+
+void emergency_save() {
+    if (saving) return;
+    saving = 1;
+    int saved_errno = errno;
+    for (int i = 0; i < buffer_count && i < MAX_BUFFERS; ++i) {
+        const Buffer* buffer = buffers[i];
+        // Only buffers of files: not the kill buffer, the error list or help.
+        if (!buffer || !(buffer->flags & BUF_MODIFIED) || (buffer->flags & BUF_KILL) || buffer->name[0] != '/')
+            continue;
+        save_one(buffer);
+    }
+    errno = saved_errno;
+}
+
+namespace {
+
+void on_end_signal(int sig) {
+    emergency_save();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+}  // namespace
+
+void install_emergency_save_handlers() {
+    struct sigaction action {};
+    action.sa_handler = on_end_signal;
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGHUP);
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaction(SIGHUP, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}

@@ -1,0 +1,338 @@
+#include "files/safe_write.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "files/file_stream.h"
+
+bool safe_write_force_in_place = false;
+
+namespace {
+
+constexpr int MAX_LINK_DEPTH = 40;
+
+std::string directory_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string base_of(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a name stands for: symlinks are followed, also to a target that does
+// not exist yet (which is then created).
+bool resolve_target(const char* name, std::string& target) {
+    std::string path = name;
+    for (int depth = 0; depth < MAX_LINK_DEPTH; ++depth) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = path;
+            return true;
+        }
+        char link[PATH_MAX];
+        ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+        if (n < 0) return false;
+        link[n] = 0;
+        path = link[0] == '/' ? std::string(link) : directory_of(path) + "/" + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// A new file beside the target, created exclusively with mode 0600; -1 with errno.
+int create_temp(const std::string& dir, const std::string& base, std::string& temp) {
+    temp = dir + "/." + base.substr(0, 200) + ".vux-XXXXXX";
+    return mkostemp(temp.data(), O_CLOEXEC);
+}
+
+void remove_quietly(const std::string& path) {
+    int saved = errno;
+    unlink(path.c_str());
+    errno = saved;
+}
+
+void sync_directory(const std::string& dir) {
+    int saved = errno;
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    errno = saved;
+}
+
+mode_t new_file_mode() {
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool close_checked(int fd) {
+    if (close(fd) == 0) return true;
+    if (errno <= 0) errno = EIO;
+    return false;
+}
+
+FileStream* stream_on(int fd) {
+    FileStream* file = new (std::nothrow) FileStream;
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(FILE_BUFFER_SIZE));
+    if (!file || !buffer) {
+        delete file;
+        std::free(buffer);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    file->fd = fd;
+    file->writing = true;
+    file->buffer = buffer;
+    return file;
+}
+
+void drop_stream(FileStream* file) {
+    std::free(file->buffer);
+    delete file;
+}
+
+// Runs the job's writer on fd and pushes out what is pending; the bytes now
+// written end at the file offset.
+bool write_contents(int fd, SafeWrite& job) {
+    FileStream* file = stream_on(fd);
+    if (!file) return false;
+    errno = 0;
+    bool ok = job.write(file, job.context) && file_flush(file);
+    if (!ok && errno <= 0) errno = EIO;
+    int saved = errno;
+    drop_stream(file);
+    errno = saved;
+    return ok;
+}
+
+bool sync_checked(int fd) {
+    if (fsync(fd) == 0) return true;
+    return errno == EINVAL || errno == EROFS;  // not a file that can be synced (a device, a pipe)
+}
+
+// Copies every byte from one descriptor to another, from their current offsets.
+bool copy_bytes(int from, int to) {
+    const size_t size = 1 << 18;
+    char* buffer = static_cast<char*>(std::malloc(size));
+    if (!buffer) {
+        errno = ENOMEM;
+        return false;
+    }
+    bool ok = true;
+    for (;;) {
+        ssize_t got = read(from, buffer, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                if (put == 0) errno = EIO;
+                ok = false;
+                break;
+            }
+            done += put;
+        }
+        if (!ok) break;
+    }
+    int saved = errno;
+    std::free(buffer);
+    errno = saved;
+    return ok;
+}
+
+// The backup of a file about to be replaced by a rename: a second link to the
+// old contents when the file system has links, else a copy.
+void keep_backup(const std::string& target, bool exists, const char* backup) {
+    int saved = errno;
+    if (!exists) {
+        int fd = open(backup, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, new_file_mode());
+        if (fd >= 0) close(fd);
+        errno = saved;
+        return;
+    }
+    unlink(backup);
+    if (link(target.c_str(), backup) != 0) {
+        std::string temp;
+        int to = create_temp(directory_of(backup), base_of(backup), temp);
+        int from = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        bool ok = to >= 0 && from >= 0 && copy_bytes(from, to) && fsync(to) == 0;
+        struct stat st;
+        if (ok && fstat(from, &st) == 0) fchmod(to, st.st_mode & 07777);
+        if (from >= 0) close(from);
+        if (to >= 0) ok = close_checked(to) && ok;
+        if (to >= 0 && !(ok && rename(temp.c_str(), backup) == 0)) remove_quietly(temp);
+    }
+    errno = saved;
+}
+
+struct SafetyCopy {
+    std::string path;
+    bool is_backup = false;  // the copy is the job's backup and stays
+};
+
+// An fsynced copy of the old contents of target, made before it is overwritten:
+// the backup when one is to stay (null: none), else a temporary file beside it
+// or, in a directory vux cannot write, in the temporary directory.
+bool make_safety_copy(const std::string& target, const struct stat& old, const std::string& dir, bool dir_writable,
+                      const char* backup, SafetyCopy& copy) {
+    int from = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) return false;
+    int to = -1;
+    std::string temp;
+    if (dir_writable) {
+        to = create_temp(dir, base_of(target), temp);
+    } else if (backup) {
+        struct stat st;
+        if (stat(backup, &st) == 0 && S_ISREG(st.st_mode) && st.st_ino != old.st_ino) {
+            to = open(backup, O_WRONLY | O_TRUNC | O_CLOEXEC);
+            if (to >= 0) {
+                copy.path = backup;
+                copy.is_backup = true;
+            }
+        }
+    }
+    if (to < 0 && !dir_writable) {
+        const char* tmp = std::getenv("TMPDIR");
+        to = create_temp(tmp && tmp[0] == '/' ? tmp : "/tmp", base_of(target), temp);
+    }
+    if (to < 0) {
+        int saved = errno;
+        close(from);
+        errno = saved;
+        return false;
+    }
+    if (!copy.is_backup) copy.path = temp;
+    bool ok = copy_bytes(from, to) && fsync(to) == 0;
+    int saved = errno;
+    close(from);
+    ok = close_checked(to) && ok;
+    if (!ok) saved = errno;
+    if (ok && !copy.is_backup && backup && dir_writable) {
+        fchmodat(AT_FDCWD, temp.c_str(), old.st_mode & 07777, 0);
+        if (rename(temp.c_str(), backup) == 0) {
+            copy.path = backup;
+            copy.is_backup = true;
+            sync_directory(dir);
+        }
+    }
+    if (!ok && !copy.is_backup) remove_quietly(copy.path);
+    errno = saved;
+    return ok;
+}
+
+// Puts the old contents back into an overwritten file.
+bool restore_from(int fd, const SafetyCopy& copy, off_t old_size) {
+    int from = open(copy.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) return false;
+    bool ok = lseek(fd, 0, SEEK_SET) == 0 && copy_bytes(from, fd) && ftruncate(fd, old_size) == 0 && fsync(fd) == 0;
+    close(from);
+    return ok;
+}
+
+int write_in_place(SafeWrite& job, const std::string& target, const struct stat& old, const std::string& dir,
+                   bool dir_writable) {
+    SafetyCopy copy;
+    const char* backup = job.keep_backup ? job.backup : nullptr;
+    if (!make_safety_copy(target, old, dir, dir_writable, backup, copy)) return errno > 0 ? errno : EIO;
+    int error = 0;
+    int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+    } else {
+        off_t end = 0;
+        if (!write_contents(fd, job) || (end = lseek(fd, 0, SEEK_CUR)) < 0 || ftruncate(fd, end) != 0 ||
+            fsync(fd) != 0) {
+            error = errno > 0 ? errno : EIO;
+            if (!restore_from(fd, copy, old.st_size)) job.original_changed = true;
+            close(fd);
+        } else if (!close_checked(fd)) {
+            error = errno;
+        }
+    }
+    if (job.original_changed) {
+        // The copy is all that is left of the old contents: under the backup name when it can be.
+        if (!copy.is_backup && job.backup && rename(copy.path.c_str(), job.backup) == 0) copy.path = job.backup;
+        job.rescued = copy.path;
+    } else if (!copy.is_backup) {
+        remove_quietly(copy.path);
+    }
+    return error;
+}
+
+// A file that is not a regular one (a device, a pipe) is written as it is.
+int write_directly(SafeWrite& job, const std::string& target) {
+    int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return errno;
+    bool ok = write_contents(fd, job) && sync_checked(fd);
+    int error = ok ? 0 : errno;
+    if (!close_checked(fd) && !error) error = errno;
+    return error;
+}
+
+}  // namespace
+
+int safe_write(SafeWrite& job) {
+    job.original_changed = false;
+    std::string target;
+    if (!resolve_target(job.name, target)) return errno;
+    const std::string dir = directory_of(target);
+    struct stat old;
+    bool exists = stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) return errno;
+    if (exists && !S_ISREG(old.st_mode)) {
+        if (S_ISDIR(old.st_mode)) return EISDIR;
+        return write_directly(job, target);
+    }
+    bool dir_writable = access(dir.c_str(), W_OK | X_OK) == 0;
+    if (exists && (old.st_nlink > 1 || !dir_writable)) return write_in_place(job, target, old, dir, dir_writable);
+
+    std::string temp;
+    int fd = create_temp(dir, base_of(target), temp);
+    if (fd < 0) {
+        if (exists && (errno == EACCES || errno == EPERM)) return write_in_place(job, target, old, dir, false);
+        return errno;
+    }
+    if (exists) {
+        struct stat mine;
+        bool owner_kept = fchown(fd, old.st_uid, old.st_gid) == 0 ||
+                          (fstat(fd, &mine) == 0 && mine.st_uid == old.st_uid && mine.st_gid == old.st_gid);
+        if (!owner_kept || safe_write_force_in_place) {
+            close(fd);
+            remove_quietly(temp);
+            return write_in_place(job, target, old, dir, dir_writable);
+        }
+    }
+    // After the owner: changing it may clear the set-id bits.
+    fchmod(fd, exists ? old.st_mode & 07777 : new_file_mode());
+    bool ok = write_contents(fd, job) && fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (!close_checked(fd) && !error) error = errno;
+    if (!error) {
+        if (job.backup && job.keep_backup) keep_backup(target, exists, job.backup);
+        if (rename(temp.c_str(), target.c_str()) != 0) error = errno;
+    }
+    if (error) {
+        remove_quietly(temp);
+        return error;
+    }
+    sync_directory(dir);
+    return 0;
+}

@@ -1,0 +1,42 @@
+// Replacing a file's contents so that a failure never costs the old ones.
+//
+// The usual way: the new contents go to a fresh temporary file in the same
+// directory (created exclusively, mode 0600), every write and the close are
+// checked, it is fsynced, given the old file's mode and owner, renamed over the
+// file, and the directory is fsynced. A symlink is followed: its target is
+// replaced and the link stays.
+//
+// Where a rename would change what the file is (several hard links, an owner
+// vux cannot give, a directory it cannot write), an fsynced copy of the old
+// contents is made first, the file is overwritten in place, and a failure puts
+// the old contents back from the copy.
+//
+// On failure the file is as it was and no temporary file is left.
+#pragma once
+#include <string>
+
+struct FileStream;
+
+struct SafeWrite {
+    const char* name = nullptr;
+    // The backup name, or null when there is none (the file is a backup itself).
+    const char* backup = nullptr;
+    // Whether the previous version stays there afterwards, replacing an older
+    // backup; a file that did not exist leaves an empty one.
+    bool keep_backup = false;
+    // Writes the new contents; false with errno set when it failed.
+    bool (*write)(FileStream* file, void* context) = nullptr;
+    void* context = nullptr;
+
+    // Set when a failure could not put the old contents back; they are then
+    // in the file named by rescued.
+    bool original_changed = false;
+    std::string rescued;
+};
+
+// 0, or the error number of the first failure (the file unchanged).
+int safe_write(SafeWrite& job);
+
+// Tests: makes the next owner check act as if the owner could not be kept,
+// which sends the write down the in-place way.
+extern bool safe_write_force_in_place;

@@ -1,0 +1,148 @@
+#include "files/save_buffer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "config/config.h"
+#include "config/syntax_def.h"
+#include "display/message_line.h"
+#include "display/text_window.h"
+#include "edit/view.h"
+#include "files/file_access.h"
+#include "files/file_names.h"
+#include "files/file_stream.h"
+#include "files/safe_write.h"
+#include "model/buffer.h"
+#include "term/screen.h"
+#include "ui/confirm.h"
+#include "ui/prompts.h"
+#include "util/text.h"
+
+namespace {
+
+struct StreamSink {
+    FileStream* file;
+    bool put(const unsigned char* bytes, size_t count) { return count == 0 || file_write(file, bytes, count); }
+};
+
+struct SaveJob {
+    const Buffer* buffer;
+    int tab;
+    const Line* bad_line = nullptr;
+    int bad_index = 0;
+};
+
+bool write_all_lines(FileStream* file, void* context) {
+    SaveJob& job = *static_cast<SaveJob*>(context);
+    const uint32_t flags = job.buffer->flags;
+    for (const Line* line = job.buffer->first_line; line; line = line->next) {
+        int bad = -1;
+        if (write_line(file, line, flags, job.tab, &bad)) continue;
+        if (bad >= 0) {
+            job.bad_line = line;
+            job.bad_index = bad;
+        }
+        return false;
+    }
+    return true;
+}
+
+// Puts the cursor of the buffer on the character that is not hex text.
+void show_bad_hex(Buffer* buffer, const Line* bad, int index) {
+    int i = buffer_index(buffer);
+    if (i < 0) return;
+    if (i > 0) make_current(i);
+    Line* line = const_cast<Line*>(bad);
+    reveal(line);
+    buffer->cursor_line = line;
+    buffer->cursor_index = index;
+    buffer->cursor_column = display_column(line, index);
+    buffer->anchor_line = nullptr;
+    update_view();
+    mark_all_rows();
+}
+
+void show_writing(const Buffer* buffer) {
+    std::string text = "Writing ";
+    if (buffer->flags & BUF_BINARY) text += "(bin) ";
+    else if (buffer->flags & BUF_HEX) text += "(hex) ";
+    text += buffer->name;
+    show_progress_message(text.c_str());
+    term_refresh();
+}
+
+}  // namespace
+
+int buffer_tab_size(const Buffer* buffer) {
+    if (buffer->syntax && buffer->syntax->tabsize > 0) return buffer->syntax->tabsize;
+    return TabSize > 0 ? TabSize : 1;
+}
+
+bool write_line(FileStream* file, const Line* line, uint32_t flags, int tab, int* bad_index) {
+    StreamSink sink{file};
+    int bad = -1;
+    if (line_encoding::encode(sink, line, flags, tab, StripOnSave, LoadTabSize, false, &bad)) return true;
+    if (bad >= 0) {
+        if (bad_index) *bad_index = bad;
+        errno = ENOEXEC;
+    } else if (errno <= 0) {
+        errno = EIO;
+    }
+    return false;
+}
+
+std::string backup_name(const char* name) {
+    std::string bak = name;
+    const char* ext = extension_part(name);
+    size_t cut = static_cast<size_t>(ext - name);
+    // The dot of a hidden file's name (".profile") does not start an extension.
+    const bool hidden_dot = *ext && cut >= 1 && ext - 1 == file_name_part(name);
+    if (*ext && !hidden_dot) {
+        bak.resize(cut);  // keeps the "."
+        bak += "bak";
+    } else if (!hidden_dot && cut > 0 && name[cut - 1] == '.') {
+        bak += "bak";
+    } else {
+        bak += ".bak";
+    }
+    return bak;
+}
+
+int save_buffer(Buffer* buffer) {
+    if (buffer->flags & BUF_TRUNCATED) {
+        if (!confirm("Save", buffer->name, " was truncated - write anyway")) {
+            errno = -1;
+            return -1;
+        }
+        buffer->flags &= ~BUF_TRUNCATED;
+    }
+    const std::string backup = backup_name(buffer->name);
+    show_writing(buffer);
+
+    SaveJob save{buffer, buffer_tab_size(buffer)};
+    SafeWrite job;
+    job.name = buffer->name;
+    job.backup = backup == buffer->name ? nullptr : backup.c_str();
+    job.keep_backup = MakeBackups != 0;
+    job.write = write_all_lines;
+    job.context = &save;
+    int error = safe_write(job);
+    if (error == 0) {
+        buffer->file_time = modification_time(buffer->name);
+        buffer->flags &= ~BUF_MODIFIED;
+        errno = 0;
+        return 0;
+    }
+    // The file is as it was, unless putting its old contents back failed too.
+    buffer->flags |= BUF_MODIFIED;
+    if (job.original_changed) buffer->file_time = -1;
+    if (error == ENOEXEC && save.bad_line) show_bad_hex(buffer, save.bad_line, save.bad_index);
+    alert(error_text_for(error));
+    if (job.original_changed) {
+        std::string where = "Old contents kept in " + job.rescued;
+        alert(where.c_str());
+    }
+    errno = error;
+    return error;
+}

@@ -1,0 +1,121 @@
+// Writing a buffer back to its file: the per-line output rules that undo the
+// conversions of loading, backups, and the Write, Save and quit commands.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "model/buffer.h"
+#include "model/line.h"
+
+struct Buffer;
+struct FileStream;
+
+// Writes the buffer to the file of its name (see safe_write.h for how).
+// Returns the error state, also left in errno: 0 on success, -1 when the user
+// declined (nothing written, nothing reported), otherwise an error number that
+// has already been alerted.
+int save_buffer(Buffer* buffer);
+
+// Writes one line as the buffer flags say, with its line end unless it is the
+// buffer's last line. tab is the effective tab size of the buffer. False with
+// errno set on a write error; for hex text that is not hex digits, ENOEXEC with
+// *bad_index the offending character.
+bool write_line(FileStream* file, const Line* line, uint32_t flags, int tab, int* bad_index);
+
+// The name the backup of a file goes to: the extension replaced by "bak",
+// ".bak" appended to a name without one ("Makefile.bak"), "bak" after a final ".".
+std::string backup_name(const char* name);
+
+// The effective tab size of a buffer: its syntax's tabsize when > 0, else TabSize.
+int buffer_tab_size(const Buffer* buffer);
+
+// The line encoding shared by saving and the emergency save, which must not
+// allocate: a Sink has bool put(const unsigned char*, size_t).
+namespace line_encoding {
+
+inline int hex_digit(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// Collects small pieces (hex bytes, indentation) into a few sink writes.
+template <class Sink>
+struct Chunk {
+    explicit Chunk(Sink& to) : sink(to) {}
+    Sink& sink;
+    unsigned char bytes[256];
+    size_t n = 0;
+    bool add(unsigned char c) {
+        bytes[n++] = c;
+        if (n < sizeof bytes) return true;
+        n = 0;
+        return sink.put(bytes, sizeof bytes);
+    }
+    bool flush() {
+        size_t count = n;
+        n = 0;
+        return sink.put(bytes, count);
+    }
+};
+
+// Encodes one line; false when the sink failed, or (unless lenient, which skips
+// what is not hex) at bad hex text with *bad_index set and errno untouched.
+template <class Sink>
+bool encode(Sink& sink, const Line* line, uint32_t flags, int tab, int strip, int load_tab, bool lenient,
+            int* bad_index) {
+    const unsigned char* text = line->text;
+    const int length = line->length;
+    if (flags & BUF_HEX) {
+        Chunk<Sink> out(sink);
+        for (int i = 0; i + 1 < length;) {
+            if (text[i] == ' ') {
+                ++i;
+                continue;
+            }
+            int high = hex_digit(text[i]), low = hex_digit(text[i + 1]);
+            if (high < 0 || low < 0) {
+                if (!lenient) {
+                    if (bad_index) *bad_index = high < 0 ? i : i + 1;
+                    return false;
+                }
+                ++i;
+                continue;
+            }
+            if (!out.add(static_cast<unsigned char>(high * 16 + low))) return false;
+            i += 2;
+        }
+        return out.flush();
+    }
+    if (flags & BUF_BINARY) return sink.put(text, length);
+
+    int first = 0;
+    while (first < length && (text[first] == ' ' || text[first] == '\t')) ++first;
+    if (first == length && strip) {
+        // an empty or all-blank line: nothing of it
+    } else if (!strip && load_tab == 0) {
+        if (!sink.put(text, length)) return false;
+    } else {
+        if (tab < 1) tab = 1;
+        int indent = 0;
+        for (int i = 0; i < first; ++i) indent = text[i] == '\t' ? indent + tab - indent % tab : indent + 1;
+        const int step = !strip ? 0 : load_tab > 0 ? load_tab : tab;
+        Chunk<Sink> lead(sink);
+        while (indent > 0) {
+            bool use_tab = step > 0 && indent >= step;
+            if (!lead.add(use_tab ? '\t' : ' ')) return false;
+            indent -= use_tab ? step : 1;
+        }
+        int end = length;
+        if (strip)
+            while (end - first >= 2 && text[end - 1] == ' ' && text[end - 2] == ' ') --end;
+        if (!lead.flush() || !sink.put(text + first, end - first)) return false;
+    }
+    if (!line->next) return true;
+    static const unsigned char crlf[2] = {'\r', '\n'};
+    return (flags & BUF_UNIX) ? sink.put(crlf + 1, 1) : sink.put(crlf, 2);
+}
+
+}  // namespace line_encoding

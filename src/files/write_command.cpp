@@ -1,0 +1,63 @@
+// The Write and Save and quit commands.
+#include <cerrno>
+#include <cstring>
+
+#include "config/syntax_def.h"
+#include "display/text_window.h"
+#include "files/file_access.h"
+#include "files/file_names.h"
+#include "files/save_buffer.h"
+#include "loop/commands.h"
+#include "model/buffer.h"
+#include "term/screen.h"
+#include "ui/confirm.h"
+#include "ui/file_selector.h"
+#include "ui/prompts.h"
+#include "util/text.h"
+
+void cmd_write(KeyCode) {
+    Buffer* buffer = current_buffer();
+    if (!buffer) return;
+    char name[MAX_PATH_LEN + 1];
+    std::strcpy(name, buffer->name);
+    int answer = select_file("Write", name);
+    mark_all_rows();
+    if (answer == 27) return;
+    if (!normalise_path(name)) {
+        alert(error_text());
+        return;
+    }
+    if (std::strcmp(name, buffer->name) != 0) {
+        if (file_exists(name) && !confirm("Save", name, " already exists - overwrite")) return;
+        std::strcpy(buffer->name, name);
+        buffer->syntax = choose_syntax(buffer->name, buffer);
+        for (Line* line = buffer->first_line; line; line = line->next) {
+            line->end_state = -1;
+            line->comment_mark = -1;
+        }
+    }
+    buffer->flags |= BUF_MODIFIED;
+    save_buffer(buffer);
+    mark_all_rows();
+}
+
+void cmd_save_and_quit(KeyCode) {
+    term_set_attr(PLAIN_ATTR);
+    int saved = 0;
+    while (buffer_count > 0) {
+        Buffer* buffer = buffers[0];
+        // The kill buffer holds no file of its own.
+        if ((buffer->flags & BUF_MODIFIED) && !(buffer->flags & BUF_KILL)) {
+            if (saved++ > 0) {
+                term_goto(0, screen.height - 1);
+                term_newline();
+            }
+            if (save_buffer(buffer) != 0) {
+                display_buffer_changed();
+                return;
+            }
+        }
+        remove_buffer(0);
+        free_buffer(buffer);
+    }
+}
