@@ -1,6 +1,7 @@
 // The incremental redraw: only rows marked dirty in the row cache are drawn.
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "config/banner.h"
 #include "config/config.h"
