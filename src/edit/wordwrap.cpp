@@ -35,8 +35,13 @@ int line_width(const Line* line) { return display_column(line, line->length); }
 
 // First index whose display column reaches `column`, else the length.
 int index_at_column(const Line* line, int column) {
-    for (int i = 0; i < line->length; ++i)
-        if (display_column(line, i) >= column) return i;
+    int tab = tab_size();
+    bool binary = current_buffer()->flags & BUF_BINARY;
+    int at = 0;
+    for (int i = 0; i < line->length; ++i) {
+        if (at >= column) return i;
+        at = line->text[i] == '\t' && !binary ? at + tab - at % tab : at + 1;
+    }
     return line->length;
 }
 
