@@ -79,7 +79,10 @@ protected:
             run(C_UNDO);
         }
     }
-    void expect_invariants() { EXPECT_EQ(check_line_invariants(b), ""); }
+    void expect_invariants() {
+        EXPECT_EQ(check_line_invariants(b), "");
+        if (Buffer* kill = find_kill_buffer()) EXPECT_EQ(check_line_invariants(kill), "") << "in the kill buffer";
+    }
 };
 
 TEST_F(KillTest, RepeatedCutsAppendLinesAndPasteBringsThemBack) {
