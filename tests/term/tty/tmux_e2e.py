@@ -1,0 +1,240 @@
+#!/usr/bin/env python3
+"""vux in a real terminal: runs key scripts in tmux and compares the screen
+cell for cell with the headless host's dump of the same script."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+VUX = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/vux")
+WIDTH, HEIGHT = 80, 24
+
+TMUX_KEYS = {
+    "Enter": "Enter", "Esc": "Escape", "Tab": "Tab", "Backspace": "BSpace", "Up": "Up", "Down": "Down",
+    "Left": "Left", "Right": "Right", "Home": "Home", "End": "End", "PgUp": "PPage", "PgDn": "NPage",
+    "Insert": "IC", "Delete": "DC",
+}
+for n in range(1, 11):
+    TMUX_KEYS[f"F{n}"] = f"F{n}"
+
+
+def tokens(script):
+    """Splits a key script as the headless host does (strings kept whole)."""
+    out, i = [], 0
+    while i < len(script):
+        c = script[i]
+        if c.isspace():
+            i += 1
+        elif c == '"':
+            j, text = i + 1, ""
+            while script[j] != '"':
+                if script[j] == "\\":
+                    j += 1
+                text += script[j]
+                j += 1
+            out.append(("text", text))
+            i = j + 1
+        else:
+            j = i
+            while j < len(script) and not script[j].isspace():
+                j += 1
+            out.append(("key", script[i:j]))
+            i = j
+    return out
+
+
+def tmux_key(name):
+    mods = ""
+    while True:
+        for prefix, m in (("ctrl+", "C-"), ("alt+", "M-"), ("shift+", "S-")):
+            if name.startswith(prefix):
+                mods += m
+                name = name[len(prefix):]
+                break
+        else:
+            break
+    return mods + TMUX_KEYS.get(name, name)
+
+
+class Tmux:
+    def __init__(self, workdir):
+        self.socket = os.path.join(workdir, "tmux.sock")
+        self.workdir = workdir
+
+    def run(self, *args, check=True):
+        return subprocess.run(["tmux", "-S", self.socket, *args], check=check, capture_output=True, text=True,
+                              cwd=self.workdir)
+
+    def start(self, command):
+        self.run("-f", "/dev/null", "new-session", "-d", "-x", str(WIDTH), "-y", str(HEIGHT), "sh", "-c", command)
+        self.run("set-option", "-g", "status", "off")
+        self.run("set-option", "-g", "extended-keys", "on")
+        self.run("set-option", "-sg", "escape-time", "10")
+
+    def screen(self):
+        return self.run("capture-pane", "-p", "-N").stdout.rstrip("\n").split("\n")
+
+    def settle(self, timeout=5.0):
+        """Waits until the screen stops changing for a moment."""
+        last, stable_since, start = None, time.time(), time.time()
+        while time.time() - start < timeout:
+            now = self.screen()
+            if now != last:
+                last, stable_since = now, time.time()
+            elif time.time() - stable_since > 0.25:
+                return now
+            time.sleep(0.05)
+        return last
+
+    def alive(self):
+        return self.run("has-session", check=False).returncode == 0
+
+    def kill(self):
+        self.run("kill-server", check=False)
+
+
+def headless_dumps(script, args, workdir):
+    keys = os.path.join(workdir, "keys.txt")
+    dump = os.path.join(workdir, "dump.txt")
+    with open(keys, "w") as f:
+        f.write(script)
+    subprocess.run([VUX, "--headless", f"-{WIDTH}x{HEIGHT}", "--keys", keys, "--dump", dump, *args], cwd=workdir,
+                   env=test_env(workdir), timeout=60)
+    with open(dump, encoding="utf-8") as f:
+        text = f.read()
+    screens = [s.rstrip("\n").split("\n") for s in text.split("--\n") if s.strip("\n") != "" or s]
+    return [s for s in screens if len(s) == HEIGHT]
+
+
+def test_env(workdir):
+    env = dict(os.environ)
+    env["VUX_HOME"] = os.path.join(workdir, "config")
+    env["XDG_STATE_HOME"] = os.path.join(workdir, "state")
+    env["LANG"] = "C.UTF-8"
+    env["TERM"] = "tmux-256color"
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+def compare(expected, actual, what):
+    if expected == actual:
+        return True
+    print(f"FAIL {what}: the terminal differs from the headless dump")
+    for row, (e, a) in enumerate(zip(expected, actual)):
+        if e != a:
+            print(f"  row {row}:\n    headless |{e}|\n    terminal |{a}|")
+    return False
+
+
+def run_case(name, script, args, files):
+    """Plays the script in tmux, dumping at each `dump`, and compares with headless."""
+    work = tempfile.mkdtemp(prefix="vux-tmux-")
+    try:
+        for fname, content in files.items():
+            with open(os.path.join(work, fname), "wb") as f:
+                f.write(content)
+        expected = headless_dumps(script, args, work)
+        for fname, content in files.items():  # the headless run may have saved
+            with open(os.path.join(work, fname), "wb") as f:
+                f.write(content)
+        tmux = Tmux(work)
+        env = test_env(work)
+        quoted = " ".join(shlex_quote(a) for a in args)
+        command = (f"stty -g > stty.before; {shlex_quote(os.path.abspath(VUX))} --term {quoted}; "
+                   f"echo $? > status; stty -g > stty.after; sleep 30")
+        envs = " ".join(f"{k}={shlex_quote(v)}" for k, v in env.items() if k in
+                        ("VUX_HOME", "XDG_STATE_HOME", "LANG", "TERM", "PATH", "HOME"))
+        tmux.start(f"env -u DISPLAY -u WAYLAND_DISPLAY {envs} sh -c {shlex_quote(command)}")
+        tmux.settle()
+        actual = []
+        for kind, tok in tokens(script):
+            if kind == "text":
+                tmux.run("send-keys", "-l", tok)
+            elif tok == "dump":
+                actual.append(tmux.settle())
+                continue
+            elif tok.startswith("wait:"):
+                time.sleep(int(tok[5:]) / 1000)
+                continue
+            else:
+                tmux.run("send-keys", tmux_key(tok))
+            tmux.settle()
+        ok = len(expected) == len(actual)
+        if not ok:
+            print(f"FAIL {name}: {len(expected)} headless dumps, {len(actual)} terminal dumps")
+        for i, (e, a) in enumerate(zip(expected, actual)):
+            ok = compare(e, a, f"{name} dump {i + 1}") and ok
+        return ok, tmux, work
+    except Exception:
+        shutil.rmtree(work, ignore_errors=True)
+        raise
+
+
+def shlex_quote(s):
+    import shlex
+    return shlex.quote(s)
+
+
+def wait_for_file(path, timeout=10):
+    start = time.time()
+    while time.time() - start < timeout:
+        if os.path.exists(path) and os.path.getsize(path) > 0:
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def main():
+    if not shutil.which("tmux"):
+        print("tmux not installed")
+        return 77
+    failures = 0
+    sample = b"int main(void)\n{\n\treturn 0;\n}\n" + b"".join(b"line %d\n" % i for i in range(1, 60))
+
+    # Typing, movement and a screenful of a real file, then quit without saving.
+    ok, tmux, work = run_case("edit-and-move", 'dump Down Down End " /* done */" dump ctrl+End PgUp dump alt+f dump Esc ctrl+q y',
+                              ["sample.c"], {"sample.c": sample})
+    failures += not ok
+    if wait_for_file(os.path.join(work, "stty.after")):
+        status = open(os.path.join(work, "status")).read().strip()
+        if status != "1":
+            print("FAIL Quit should end vux with status 1, got", status)
+            failures += 1
+        before = open(os.path.join(work, "stty.before")).read()
+        after = open(os.path.join(work, "stty.after")).read()
+        if before != after:
+            print("FAIL terminal modes were not restored:", before, after)
+            failures += 1
+    else:
+        print("FAIL vux did not end")
+        failures += 1
+    tmux.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
+    # Resizing the terminal redraws at the new size.
+    work = tempfile.mkdtemp(prefix="vux-tmux-")
+    with open(os.path.join(work, "sample.c"), "wb") as f:
+        f.write(sample)
+    tmux = Tmux(work)
+    env = test_env(work)
+    tmux.start(f"env VUX_HOME={shlex_quote(env['VUX_HOME'])} XDG_STATE_HOME={shlex_quote(env['XDG_STATE_HOME'])} "
+               f"LANG=C.UTF-8 {shlex_quote(os.path.abspath(VUX))} --term sample.c")
+    tmux.settle()
+    tmux.run("resize-window", "-x", "100", "-y", "30")
+    screen = tmux.settle()
+    if len(screen) != 30 or "sample.c" not in screen[-1] or max(len(r) for r in screen) != 100:
+        print("FAIL resize: the screen was not redrawn at 100 x 30")
+        print("\n".join(screen))
+        failures += 1
+    tmux.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
+    print("tmux: the terminal agreed with the headless dumps" if not failures else f"tmux: {failures} problem(s)")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
