@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "config/config.h"
+#include "files/file_access.h"
+#include "files/file_manager.h"
+#include "manage_fixture.h"
+#include "model/buffer.h"
+#include "../support/buffer_fixture.h"
+
+namespace {
+
+class ChangedFiles : public ManageTest {
+protected:
+    // Rewrites the file with a modification time later than any before.
+    void change(const std::string& name, const std::string& bytes) {
+        write(name, bytes);
+        static int step = 0;
+        auto later = std::filesystem::file_time_type::clock::now() + std::chrono::hours(1 + ++step);
+        std::filesystem::last_write_time(dir / name, later);
+    }
+    void open(const char* name, uint32_t flags = 0) {
+        write(name, "old\n");
+        ASSERT_EQ(open_file(name, flags), 0);
+    }
+    void answer(char key, std::string& shown) {
+        peek([&] { shown = screen_rows(); });
+        chars(std::string(1, key));
+    }
+};
+
+TEST_F(ChangedFiles, ANewerFileIsReloadedOnYesAndBecomesCurrent) {
+    open("a.txt");
+    open("b.txt");
+    buffers[1]->flags |= BUF_MODIFIED;
+    change("a.txt", "new\n");
+    std::string shown;
+    answer('y', shown);
+    EXPECT_TRUE(check_changed_files());
+    EXPECT_NE(shown.find("File Changed"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Reload " + path("a.txt") + "?"), std::string::npos) << shown;
+    EXPECT_EQ(list_names(), "a.txt b.txt");
+    EXPECT_EQ(line_text(current_buffer()->first_line), "new");
+    EXPECT_FALSE(current_buffer()->flags & BUF_MODIFIED) << "the edits are dropped, as the user chose";
+    EXPECT_TRUE(script_used_exactly());
+}
+
+TEST_F(ChangedFiles, DecliningAsksAgainOnlyAfterTheNextChange) {
+    open("a.txt");
+    change("a.txt", "new\n");
+    std::string shown;
+    answer('n', shown);
+    EXPECT_FALSE(check_changed_files());
+    EXPECT_NE(shown.find("Reload "), std::string::npos) << shown;
+    EXPECT_EQ(line_text(current_buffer()->first_line), "old");
+
+    EXPECT_FALSE(check_changed_files());
+    EXPECT_TRUE(script_used_exactly()) << "no question without a new change";
+
+    change("a.txt", "newer\n");
+    shown.clear();
+    answer('n', shown);
+    EXPECT_FALSE(check_changed_files());
+    EXPECT_NE(shown.find("Reload "), std::string::npos) << "asked again after the next change";
+    EXPECT_TRUE(script_used_exactly());
+}
+
+TEST_F(ChangedFiles, ReloadKeepsTheModeAndTheLock) {
+    open("a.bin", OPEN_HEX | OPEN_READONLY);
+    change("a.bin", "AB");
+    std::string shown;
+    answer('y', shown);
+    EXPECT_TRUE(check_changed_files());
+    ASSERT_EQ(buffer_count, 1);
+    EXPECT_EQ(line_text(current_buffer()->first_line), "41 42 ");
+    EXPECT_TRUE(current_buffer()->flags & BUF_HEX);
+    EXPECT_TRUE(current_buffer()->flags & BUF_LOCKED);
+    EXPECT_TRUE(current_buffer()->flags & BUF_READONLY);
+}
+
+TEST_F(ChangedFiles, WriteAccessIsTestedAgainUnlessTheBufferIsLocked) {
+    open("locked.txt", OPEN_READONLY);
+    open("free.txt");
+    buffers[0]->flags |= BUF_READONLY;
+    EXPECT_FALSE(check_changed_files());
+    EXPECT_FALSE(buffers[0]->flags & BUF_READONLY) << "the file is writable";
+    EXPECT_TRUE(buffers[1]->flags & BUF_READONLY) << "read-only on request stays so";
+    EXPECT_TRUE(script_used_exactly());
+}
+
+TEST_F(ChangedFiles, NothingIsCheckedWhenCheckFilesIsOff) {
+    open("a.txt");
+    change("a.txt", "new\n");
+    CheckFiles = 0;
+    EXPECT_FALSE(check_changed_files());
+    EXPECT_TRUE(script_used_exactly());
+}
+
+TEST_F(ChangedFiles, ADeletedFileIsNotReported) {
+    open("a.txt");
+    std::filesystem::remove(dir / "a.txt");
+    EXPECT_FALSE(check_changed_files());
+    EXPECT_EQ(buffer_count, 1);
+    EXPECT_TRUE(script_used_exactly());
+}
+
+}  // namespace
