@@ -81,7 +81,9 @@ protected:
     }
     void expect_invariants() {
         EXPECT_EQ(check_line_invariants(b), "");
-        if (Buffer* kill = find_kill_buffer()) EXPECT_EQ(check_line_invariants(kill), "") << "in the kill buffer";
+        if (Buffer* kill = find_kill_buffer()) {
+            EXPECT_EQ(check_line_invariants(kill), "") << "in the kill buffer";
+        }
     }
 };
 
