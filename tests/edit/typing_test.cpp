@@ -58,7 +58,9 @@ TEST_F(TypingTest, EnterWithAutoIndent) {
         put_cursor(1, c.cursor_index);
         run(C_INSERT_CR);
         std::string expected_rest = std::string("        x = 1").substr(c.cursor_index);
-        if (c.cursor_index == 2) EXPECT_EQ(line(2), c.second_line);
+        if (c.cursor_index == 2) {
+            EXPECT_EQ(line(2), c.second_line);
+        }
         else EXPECT_EQ(line(2), c.second_line + expected_rest);
         EXPECT_EQ(cursor_number(), 2);
         expect_invariants();

@@ -170,7 +170,9 @@ TEST_F(OpenFile, SearchPathTriesTheNameThenEachDirectoryWithEachExtension) {
         SCOPED_TRACE(std::string(c.name) + " " + (c.extensions ? c.extensions : "(none)"));
         char result[MAX_PATH_LEN + 1] = {};
         EXPECT_EQ(search_path(result, c.name, c.extensions, "VUX_TEST_PATH"), !c.found.empty());
-        if (!c.found.empty()) EXPECT_EQ(std::string(result), c.found);
+        if (!c.found.empty()) {
+            EXPECT_EQ(std::string(result), c.found);
+        }
     }
     unsetenv("VUX_TEST_PATH");
 }

@@ -259,7 +259,9 @@ TEST_P(DoubleClickTest, FollowsThe250msRule) {
     ASSERT_EQ(mouse_buttons, 1);
     bool released = !term_wait_click(false);
     EXPECT_EQ(released, GetParam().released_in_time);
-    if (released) EXPECT_EQ(term_wait_click(true), GetParam().pressed_again);
+    if (released) {
+        EXPECT_EQ(term_wait_click(true), GetParam().pressed_again);
+    }
     host = &test_host;
 }
 
