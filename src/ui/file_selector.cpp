@@ -194,11 +194,13 @@ void refresh_file_list(const char* typed) {
     int highlight = -1;
     size_t typed_length = std::strlen(name);
     if (typed_length > 0)
-        for (int i = 0; i < d.count; ++i)
-            if (compare_nocase_n(file_name_part(selector.paths[i].c_str()), name, typed_length) == 0) {
+        for (int i = 0; i < d.count; ++i) {
+            const char* part = file_name_part(selector.paths[i].c_str());
+            if (std::strlen(part) >= typed_length && compare_nocase_n(part, name, typed_length) == 0) {
                 highlight = i;
                 break;
             }
+        }
     if (!changed && highlight == d.current) return;
     d.current = highlight;
     scroll_to_highlight();
