@@ -83,6 +83,8 @@ void block_shift(int n) {
 
     if (wrapping && !paragraphs.empty()) {
         for (Line* start : paragraphs) {
+            // Reformatting an earlier paragraph may have joined this one into it.
+            if (!in_buffer(buffer, start)) continue;
             reveal(start);
             buffer->cursor_line = start;
             buffer->cursor_index = buffer->cursor_column = 0;

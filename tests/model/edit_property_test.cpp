@@ -69,7 +69,7 @@ protected:
             case 15: run(below(2) ? C_LEFT_WORD : C_RIGHT_WORD); break;
             case 16: {  // a block shift over a few lines
                 for (int n = 1 + below(3); n > 0; --n) run(below(4) ? C_DOWN_LINE : C_UP_LINE, 0, true);
-                run(below(2) ? C_INSERT_TAB : C_DELETE_PREVIOUS);
+                with_wrap([&] { run(below(2) ? C_INSERT_TAB : C_DELETE_PREVIOUS); });
                 run(C_LEFT_CHAR);
                 break;
             }
@@ -121,7 +121,7 @@ protected:
         }
     }
 
-    // The round's wrap column, on only for the kill, paste and wordwrap steps.
+    // The round's wrap column, on only for block shifts and the kill, paste and wordwrap steps.
     int wrap = 0;
     template <typename F>
     void with_wrap(F action) {
