@@ -144,12 +144,12 @@ public:
     // Such a key waits here until the editor waits with an empty queue; an alt
     // key is announced first, so that the editor notices alt (and opens the
     // menu bar) before the key arrives, as with a real alt key.
-    void editor_waiting() override { feed(true); }
+    void editor_waiting() override { feed(); }
 
     // A polling loop (the menu bar, a dialog) that has settled waits just the same.
-    void editor_idle() override { feed(false); }
+    void editor_idle() override { feed(); }
 
-    void feed(bool blocking) {
+    void feed() {
         std::lock_guard<std::mutex> lock(state_mutex_);
         if (release_after_read_) {
             alt_held_ = shift_held_ = false;
@@ -165,8 +165,8 @@ public:
                 return;
             }
             // Not before the editor has read the keyboard state twice (it noticed
-            // alt and opened the menu bar), or a wait has kept finding nothing.
-            if (alt_seen_ < 2 && !(blocking && ++patience_ >= 3)) return;
+            // alt and opened the menu bar), or its waits have kept finding nothing.
+            if (alt_seen_ < 2 && ++patience_ < 3) return;
         }
         deferred_.pop_front();
         shift_held_ = k.shift;
@@ -255,7 +255,7 @@ private:
     bool alt_held_ = false;
     bool shift_held_ = false;
     int alt_seen_ = 0;  // times the editor read the keyboard state while alt was announced
-    int patience_ = 0;  // blocking waits while alt was announced
+    int patience_ = 0;  // waits while alt was announced
     bool release_after_read_ = false;
     bool pasting_ = false;
     bool paste_cr_ = false;
