@@ -10,7 +10,7 @@
 #include "term/screen.h"
 
 void AnsweringSaveHost::editor_waiting() {
-    if (queued_keys()) return;
+    if (queued_keys() || (keys.empty() && !esc_when_done)) return;
     screens.push_back(HeadlessHost::grid_text(false));
     int key = 27;
     if (!keys.empty()) {

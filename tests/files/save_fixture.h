@@ -12,7 +12,10 @@
 #include "term/host.h"
 
 struct AnsweringSaveHost : Host {
-    std::deque<int> keys;  // answered in turn; Esc once they are used up
+    // Answered in turn; once they are used up, Esc (or nothing, so that an
+    // abort check lets a long job go on).
+    std::deque<int> keys;
+    bool esc_when_done = true;
     std::vector<std::string> screens;
     void repaint() override {}
     void set_title(const char*) override {}

@@ -1,0 +1,195 @@
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "config/config.h"
+#include "config/syntax_def.h"
+#include "display/message_line.h"
+#include "files/emergency_save.h"
+#include "files/file_access.h"
+#include "loop/commands.h"
+#include "save_fixture.h"
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::string>;
+
+namespace {
+
+class SaveCommands : public SaveTest {
+protected:
+    Buffer* edit(const std::string& name, const std::vector<std::string>& lines, uint32_t flags = BUF_UNIX) {
+        Buffer* buffer = make_current_buffer(lines, flags | BUF_MODIFIED);
+        std::strcpy(buffer->name, path(name).c_str());
+        return buffer;
+    }
+};
+
+}  // namespace
+
+TEST_F(SaveCommands, WriteToItsOwnNameWritesAnUnchangedBuffer) {
+    Buffer* buffer = edit("same.txt", {"text"});
+    buffer->flags &= ~BUF_MODIFIED;
+    answers.keys = {13};
+    cmd_write(0);
+    EXPECT_EQ(snapshot(), (Files{{"same.txt", "text"}}));
+}
+
+TEST_F(SaveCommands, WriteToAnotherExistingNameAsksFirst) {
+    write("other.txt", "other");
+    Buffer* buffer = edit("mine.txt", {"mine"});
+    // The first character typed replaces the default name.
+    for (char c : path("other.txt")) answers.keys.push_back(static_cast<unsigned char>(c));
+    answers.keys.push_back(13);
+    std::deque<int> typed = answers.keys;
+    answers.keys.push_back('n');
+    cmd_write(0);
+    EXPECT_TRUE(was_shown(" already exists - overwrite"));
+    EXPECT_EQ(std::string(buffer->name), path("mine.txt"));
+    EXPECT_EQ(snapshot(), (Files{{"other.txt", "other"}}));
+
+    answers.keys = typed;
+    answers.keys.push_back('y');
+    cmd_write(0);
+    EXPECT_EQ(std::string(buffer->name), path("other.txt"));
+    EXPECT_EQ(snapshot(), (Files{{"other.txt", "mine"}}));
+}
+
+TEST_F(SaveCommands, WriteUnderANewNameChoosesTheSyntaxAgain) {
+    ASSERT_TRUE(read_syntax_file_at(std::string(VUX_TEST_DATA) + "/../data/vux.syn"));
+    Buffer* buffer = edit("prog.c", {"begin end."});
+    buffer->syntax = choose_syntax(buffer->name, buffer);
+    buffer->first_line->end_state = 1;
+    const SyntaxDef* c_syntax = buffer->syntax;
+    for (char c : path("prog.pas")) answers.keys.push_back(static_cast<unsigned char>(c));
+    answers.keys.push_back(13);
+    cmd_write(0);
+    EXPECT_EQ(std::string(buffer->name), path("prog.pas"));
+    ASSERT_NE(buffer->syntax, nullptr);
+    EXPECT_NE(buffer->syntax, c_syntax);
+    EXPECT_NE(std::strstr(buffer->syntax->files, "pas"), nullptr);
+    EXPECT_EQ(buffer->first_line->end_state, -1);
+    EXPECT_EQ(snapshot(), (Files{{"prog.pas", "begin end."}}));
+    free_all_buffers();
+    free_syntax_defs();
+}
+
+TEST_F(SaveCommands, SaveAndQuitSavesAndClosesEveryBuffer) {
+    edit("a.txt", {"a"});
+    make_current_buffer({"unchanged"}, 0);
+    edit("b.txt", {"b"});
+    cmd_save_and_quit(0);
+    EXPECT_EQ(buffer_count, 0);
+    EXPECT_EQ(snapshot(), (Files{{"a.txt", "a"}, {"b.txt", "b"}}));
+}
+
+TEST_F(SaveCommands, SaveAndQuitStopsAtTheFirstFailure) {
+    edit("a.txt", {"a"});
+    Buffer* failing = edit("no/such/dir.txt", {"x"});
+    edit("b.txt", {"b"});
+    cmd_save_and_quit(0);
+    EXPECT_TRUE(was_shown("No such file or directory"));
+    ASSERT_EQ(buffer_count, 2);
+    EXPECT_EQ(buffers[0], failing);
+    EXPECT_EQ(snapshot(), (Files{{"b.txt", "b"}}));
+}
+
+namespace {
+
+// A stand-in lpr on PATH that copies what it is sent to a file.
+class PrintTest : public SaveCommands {
+protected:
+    std::string saved_path;
+    void SetUp() override {
+        SaveCommands::SetUp();
+        const char* p = std::getenv("PATH");
+        saved_path = p ? p : "";
+        fs::create_directory(dir / "bin");
+        std::ofstream(dir / "bin/lpr") << "#!/bin/sh\nexec /bin/cat > \"" << path("printed") << "\"\n";
+        fs::permissions(dir / "bin/lpr", fs::perms(0755));
+        setenv("PATH", path("bin").c_str(), 1);
+        answers.esc_when_done = false;
+    }
+    void TearDown() override {
+        setenv("PATH", saved_path.c_str(), 1);
+        SaveCommands::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(PrintTest, TextGoesToLprWithCrLfAndAFormFeed) {
+    PrintAscii = -1;
+    edit("t.txt", {"a\tb\x81", "c"});
+    answers.keys = {13};
+    cmd_print(0);
+    EXPECT_TRUE(was_shown("Print indent"));
+    EXPECT_EQ(read("printed"), "a b \r\nc\f");
+    EXPECT_STREQ(message_text, "Printing completed");
+}
+
+TEST_F(PrintTest, BinaryGoesWithoutAQuestionOrLineEnds) {
+    edit("b.bin", {"\x01\x02", "\r\n"}, BUF_BINARY);
+    cmd_print(0);
+    EXPECT_FALSE(was_shown("Print indent"));
+    EXPECT_EQ(read("printed"), "\x01\x02\r\n\f");
+}
+
+TEST_F(PrintTest, CancelledIndentQuestionPrintsNothing) {
+    edit("t.txt", {"a"});
+    answers.keys = {27};
+    cmd_print(0);
+    EXPECT_FALSE(fs::exists(dir / "printed"));
+}
+
+TEST_F(PrintTest, WithoutLprThePrinterIsNotReady) {
+    setenv("PATH", path("nowhere").c_str(), 1);
+    answers.esc_when_done = true;
+    edit("t.txt", {"a"});
+    answers.keys = {13};
+    cmd_print(0);
+    EXPECT_TRUE(was_shown("Printer not ready"));
+}
+
+namespace {
+
+// Runs body in a child that then gets SIGTERM; true when the child died of it.
+template <class Body>
+bool dies_of_sigterm(Body body) {
+    pid_t child = fork();
+    if (child == 0) {
+        install_emergency_save_handlers();
+        body();
+        raise(SIGTERM);
+        _exit(3);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+}
+
+}  // namespace
+
+TEST_F(SaveCommands, SigtermWritesModifiedBuffersBesideTheirFiles) {
+    write("notes.txt", "on disk");
+    write("notes.txt.save", "an earlier rescue");
+    write("clean.txt", "clean");
+    Buffer* notes = edit("notes.txt", {"  edited   ", "line"}, 0);
+    Buffer* clean = edit("clean.txt", {"clean"});
+    clean->flags &= ~BUF_MODIFIED;
+    edit("new.hex", {"41 4G 42"}, BUF_HEX);
+    ASSERT_TRUE(dies_of_sigterm([] {}));
+    EXPECT_EQ(snapshot(), (Files{{"notes.txt", "on disk"},
+                                 {"notes.txt.save", "an earlier rescue"},
+                                 {"notes.txt.save.1", "  edited \r\nline"},
+                                 {"clean.txt", "clean"},
+                                 {"new.hex.save", "AB"}}));
+    EXPECT_EQ(stat_of(path("notes.txt.save.1")).st_mode & 0777, 0600u);
+    (void)notes;
+}
