@@ -8,24 +8,6 @@ namespace {
 
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
-void append_utf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | cp >> 6);
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | cp >> 12);
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | cp >> 18);
-        out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The standard VGA/xterm values of the 16 ANSI colours, in ANSI order.
 const uint32_t ansi_rgb[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
                                0x555555, 0xFF5555, 0x55FF55, 0xFFFF55, 0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
@@ -66,7 +48,7 @@ std::string title_sequence(const char* title) {
     std::string s = "\x1b]2;";
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(title); *p; ++p) {
         if (*p < 32 || *p == 127) continue;
-        append_utf8(s, *p < 128 ? *p : cp437_to_unicode(*p));
+        utf8_append(s, *p < 128 ? *p : cp437_to_unicode(*p));
     }
     s += "\x1b\\";
     return s;
@@ -121,7 +103,7 @@ void TtyWriter::glyph(uint16_t ch) {
     uint32_t cp = ch < 256 ? cp437_to_unicode(static_cast<uint8_t>(ch)) : ch;
     // Never send a control character or half a surrogate, whatever a cell holds.
     if (cp < 32 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0xD800 && cp <= 0xDFFF)) cp = '?';
-    append_utf8(out, cp);
+    utf8_append(out, cp);
     if (col_ >= 0) ++col_;
 }
 
