@@ -1,7 +1,6 @@
 // Stand-ins for services the loop calls that have not landed yet: LATER.
 #include "config/config.h"
 #include "display/mouse.h"
-#include "search/browse.h"
 #include "tools/tools_menu.h"
 #include "ui/menu_bar.h"
 
@@ -9,7 +8,5 @@
 
 LATER int run_menu_bar() { return -1; }
 LATER int mouse_in_text() { return -1; }
-LATER void browse(const char*) {}
-LATER void browse_step(int, bool) {}
 LATER void build_tools_menu() {}
 LATER void read_banner() {}

@@ -1,0 +1,25 @@
+// The matching rules of the three search modes, over the bytes of one line.
+#pragma once
+
+enum : int { SEARCH_RELAXED = 0, SEARCH_CASE = 1, SEARCH_KEYWORD = 2 };
+
+// A search string prepared for scanning: a pivot byte of it is located with
+// memchr/memrchr (both cases of a letter in relaxed mode) and only candidate
+// columns are compared in full.
+struct SearchPattern {
+    unsigned char text[80];  // lower-cased in relaxed mode
+    int length = 0;
+    int mode = SEARCH_RELAXED;
+    int pivot = 0;           // index of the scanned byte in text
+    unsigned char pivot_a = 0, pivot_b = 0;  // equal unless a letter in relaxed mode
+};
+
+// Prepares at most 79 bytes of text for the mode (other modes count as relaxed).
+SearchPattern make_pattern(const char* text, int mode);
+
+// Whether the pattern matches the line's bytes at column (never across the line's end).
+bool match_at(const SearchPattern& pattern, const unsigned char* text, int length, int column);
+// The first matching column >= from, or -1.
+int find_in_line(const SearchPattern& pattern, const unsigned char* text, int length, int from);
+// The last matching column <= from, or -1.
+int find_in_line_backward(const SearchPattern& pattern, const unsigned char* text, int length, int from);
