@@ -132,3 +132,33 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"F11", 1, 1, "unknown key \"F11\""}));
 
 }  // namespace
+
+namespace {
+
+// Scripts made of the notation's own pieces, shuffled: the parser must take
+// every one without reading past its end, and place every token and error.
+TEST(KeyScriptTest, ShuffledPiecesParseOrFailWithAPosition) {
+    const char* pieces[] = {"\"", "\\", "ctrl+", "alt+", "shift+", "click:", "drag:", "wait:", ",", "-", "1",
+                            "99", " ", "\n", "a", "Enter", "F1", "dump", "alt", "\xc3", "\xa9", "\xe2\x96\x92"};
+    unsigned seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        int count = static_cast<int>(seed % 12);
+        for (int i = 0; i < count; ++i) {
+            seed = seed * 1103515245 + 12345;
+            text += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+        }
+        KeyScript script = parse_key_script(text);
+        if (!script.ok()) {
+            EXPECT_GE(script.line, 1) << text;
+            EXPECT_GE(script.column, 1) << text;
+            continue;
+        }
+        for (const ScriptToken& t : script.tokens) {
+            EXPECT_GE(t.line, 1) << text;
+            EXPECT_GE(t.column, 1) << text;
+        }
+    }
+}
+
+}  // namespace
