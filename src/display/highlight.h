@@ -35,6 +35,12 @@ void highlight_byte(Highlight& h, Line* line, int index, const SyntaxDef* def);
 // definition nothing happens and the result is false.
 bool scan_line(Line* line, int& state, const SyntaxDef* def);
 
+// Whether the marker starts the text, within `available` bytes; never for an
+// empty marker. Without case sensitivity the text is lowered (markers are held
+// in lower case).
 bool match_marker(const char* marker, const unsigned char* text, int available, bool case_sensitive);
+// Whether the run of keyword characters is in the definition's keyword table.
 bool is_keyword(const SyntaxDef* def, const unsigned char* text, int length);
+// Whether the run is a number: digits (hex digits after the hexmarker) and at
+// most one suffix letter L, U, f, l or u at its end. Always false with numbers off.
 bool is_number(const SyntaxDef* def, const unsigned char* text, int length);

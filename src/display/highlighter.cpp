@@ -1,0 +1,167 @@
+// The drawing pass, which classifies every byte of a line, and the scan that
+// only follows the block-comment state for lines not on the screen.
+#include <cstring>
+
+#include "config/syntax_def.h"
+#include "display/highlight.h"
+
+namespace {
+
+constexpr int MARK_OPEN1 = 1, MARK_OPEN2 = 2, MARK_CLOSE1 = 3, MARK_CLOSE2 = 4;
+
+// Keyword characters, as a table: the drawing pass asks for every byte of a run.
+struct WordTable {
+    bool is[256] = {};
+    constexpr WordTable() {
+        for (int c = 0; c < 256; ++c)
+            is[c] = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                    c == '#' || c == '$' || c == '\\';
+    }
+};
+constexpr WordTable word_chars;
+
+inline unsigned char lowered(unsigned char c) { return c >= 'A' && c <= 'Z' ? c | 0x20 : c; }
+
+inline bool is_delimiter(const SyntaxDef* def, int b) { return b == def->string1 || b == def->string2; }
+
+inline int marker_length(const char* marker) { return static_cast<int>(std::strlen(marker)); }
+
+// The escape-aware previous byte of the byte that follows: 0 once an escape
+// character inside a string has itself been escaped.
+inline int next_escaped(int escaped, int previous, bool in_string, const SyntaxDef* def) {
+    return in_string && escaped == def->escape ? 0 : previous;
+}
+
+}  // namespace
+
+bool match_marker(const char* marker, const unsigned char* text, int available, bool case_sensitive) {
+    if (!marker[0] || available <= 0) return false;
+    for (int i = 0; marker[i]; ++i) {
+        if (i >= available) return false;
+        unsigned char c = case_sensitive ? text[i] : lowered(text[i]);
+        if (c != static_cast<unsigned char>(marker[i])) return false;
+    }
+    return true;
+}
+
+void highlight_byte(Highlight& h, Line* line, int index, const SyntaxDef* def) {
+    const unsigned char* text = line->text + index;
+    int b = text[0];
+    int previous = h.previous;
+    h.previous = b;
+    h.escaped = next_escaped(h.escaped, previous, h.flags & CLASS_STRING, def);
+
+    if (h.run > 0) {
+        if (--h.run > 0) return;
+        h.flags &= ~(CLASS_KEYWORD | CLASS_COMMENT | CLASS_STRING | CLASS_NUMBER);
+    }
+
+    int available = line->length - index;
+    bool exact = def->case_sensitive;
+    if (h.flags & CLASS_COMMENT) {
+        if (h.state == 1 && match_marker(def->closecomment1, text, available, exact)) {
+            h.run = marker_length(def->closecomment1);
+            h.state = 0;
+            line->comment_mark = MARK_CLOSE1;
+        } else if (h.state == 2 && match_marker(def->closecomment2, text, available, exact)) {
+            h.run = marker_length(def->closecomment2);
+            h.state = 0;
+            line->comment_mark = MARK_CLOSE2;
+        }
+        return;
+    }
+    if (h.flags & CLASS_STRING) {
+        if (b == h.quote && h.escaped != def->escape) h.run = 1;
+        return;
+    }
+    if (is_delimiter(def, b)) {
+        h.flags |= CLASS_STRING;
+        h.quote = b;
+    } else if (match_marker(def->opencomment1, text, available, exact)) {
+        h.flags |= CLASS_COMMENT;
+        h.state = 1;
+        line->comment_mark = MARK_OPEN1;
+    } else if (match_marker(def->opencomment2, text, available, exact)) {
+        h.flags |= CLASS_COMMENT;
+        h.state = 2;
+        line->comment_mark = MARK_OPEN2;
+    } else if ((def->indentc || index == 0) && (match_marker(def->eolcomment1, text, available, exact) ||
+                                                 match_marker(def->eolcomment2, text, available, exact))) {
+        h.flags |= CLASS_COMMENT;
+    } else if (def->symbols[b]) {
+        h.flags |= CLASS_SYMBOL;
+    } else {
+        h.flags &= ~CLASS_SYMBOL;
+        if (!word_chars.is[b]) return;
+        int run = 1;
+        while (run < available && word_chars.is[text[run]]) ++run;
+        h.run = run;
+        if (is_keyword(def, text, run)) h.flags |= CLASS_KEYWORD;
+        else if (is_number(def, text, run)) h.flags |= CLASS_NUMBER;
+    }
+}
+
+bool scan_line(Line* line, int& state, const SyntaxDef* def) {
+    if (!def) return false;
+    switch (line->comment_mark) {
+    case MARK_OPEN1:
+        if (state == 0) state = 1;
+        break;
+    case MARK_OPEN2:
+        if (state == 0) state = 2;
+        break;
+    case MARK_CLOSE1:
+        if (state == 1) state = 0;
+        break;
+    case MARK_CLOSE2:
+        if (state == 2) state = 0;
+        break;
+    case -1: {
+        line->comment_mark = 0;
+        const unsigned char* text = line->text;
+        int length = line->length;
+        bool exact = def->case_sensitive;
+        bool in_string = false;
+        int quote = 0, previous = 0, escaped = 0;
+        for (int i = 0; i < length;) {
+            int b = text[i];
+            escaped = next_escaped(escaped, previous, in_string, def);
+            previous = b;
+            int available = length - i;
+            int step = 1;
+            if (state == 1 || state == 2) {
+                const char* close = state == 1 ? def->closecomment1 : def->closecomment2;
+                if (match_marker(close, text + i, available, exact)) {
+                    line->comment_mark = static_cast<int8_t>(state == 1 ? MARK_CLOSE1 : MARK_CLOSE2);
+                    state = 0;
+                    step = marker_length(close);
+                    previous = text[i + step - 1];
+                }
+            } else if (in_string) {
+                if (b == quote && escaped != def->escape) in_string = false;
+            } else if (is_delimiter(def, b)) {
+                in_string = true;
+                quote = b;
+            } else if (match_marker(def->opencomment1, text + i, available, exact)) {
+                // Only the marker's first byte is passed, as in the drawing pass,
+                // so that both agree on text like /*/.
+                state = 1;
+                line->comment_mark = MARK_OPEN1;
+            } else if (match_marker(def->opencomment2, text + i, available, exact)) {
+                state = 2;
+                line->comment_mark = MARK_OPEN2;
+            } else if ((def->indentc || i == 0) && (match_marker(def->eolcomment1, text + i, available, exact) ||
+                                                     match_marker(def->eolcomment2, text + i, available, exact))) {
+                break;
+            }
+            i += step;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (state == line->end_state) return false;
+    line->end_state = static_cast<int8_t>(state);
+    return true;
+}
