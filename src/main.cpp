@@ -12,14 +12,13 @@
 
 #include "loop/loop_state.h"
 #include "term/headless/headless_host.h"
-
-#if defined(VUX_HAVE_SDL) && __has_include("term/sdl/sdl_host.h")
-#include "term/sdl/sdl_host.h"
-#define VUX_WINDOW_HOST 1
-#endif
-#if __has_include("term/tty/tty_host.h")
 #include "term/tty/tty_host.h"
 #define VUX_TERMINAL_HOST 1
+
+// The build defines VUX_HAVE_SDL when it compiles the window host.
+#ifdef VUX_HAVE_SDL
+#include "term/sdl/sdl_host.h"
+#define VUX_WINDOW_HOST 1
 #endif
 
 namespace {
