@@ -289,6 +289,11 @@ int write_directly(SafeWrite& job, const std::string& target) {
 
 }  // namespace
 
+void start_writeback(FileStream* file) {
+    off_t end = lseek(file->fd, 0, SEEK_CUR);
+    if (end > 0) sync_file_range(file->fd, 0, end, SYNC_FILE_RANGE_WRITE);
+}
+
 int safe_write(SafeWrite& job) {
     job.original_changed = false;
     std::string target;

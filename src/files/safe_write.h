@@ -37,6 +37,10 @@ struct SafeWrite {
 // 0, or the error number of the first failure (the file unchanged).
 int safe_write(SafeWrite& job);
 
+// For writers of large contents, now and then: starts writing what has gone
+// to the file so far out to the disk, so the final fsync has less to wait for.
+void start_writeback(FileStream* file);
+
 // Tests: makes the next owner check act as if the owner could not be kept,
 // which sends the write down the in-place way.
 extern bool safe_write_force_in_place;

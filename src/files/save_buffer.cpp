@@ -21,9 +21,18 @@
 
 namespace {
 
+constexpr int WRITEBACK_LINES = 1 << 13;
+
 struct StreamSink {
     FileStream* file;
-    bool put(const unsigned char* bytes, size_t count) { return count == 0 || file_write(file, bytes, count); }
+    bool put(const unsigned char* bytes, size_t count) {
+        if (count <= FILE_BUFFER_SIZE - file->pos) {
+            std::memcpy(file->buffer + file->pos, bytes, count);
+            file->pos += count;
+            return true;
+        }
+        return file_write(file, bytes, count);
+    }
 };
 
 struct SaveJob {
@@ -36,7 +45,9 @@ struct SaveJob {
 bool write_all_lines(FileStream* file, void* context) {
     SaveJob& job = *static_cast<SaveJob*>(context);
     const uint32_t flags = job.buffer->flags;
+    int count = 0;
     for (const Line* line = job.buffer->first_line; line; line = line->next) {
+        if (++count % WRITEBACK_LINES == 0) start_writeback(file);
         int bad = -1;
         if (write_line(file, line, flags, job.tab, &bad)) continue;
         if (bad >= 0) {
