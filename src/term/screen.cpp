@@ -101,15 +101,14 @@ void term_refresh() {
         std::lock_guard lock(screen_lock);
         if (screen.resize == ResizeState::pending && screen.exists) {
             apply_resize();
+            // Under the lock, so that a request arriving meanwhile stays pending.
+            screen.resize = ResizeState::applied;
             resized = true;
             touch();
         }
     }
     // The display writes cells and may itself refresh, so it runs outside the lock.
-    if (resized) {
-        if (screen_hooks.setup_display) screen_hooks.setup_display();
-        screen.resize = ResizeState::applied;
-    }
+    if (resized && screen_hooks.setup_display) screen_hooks.setup_display();
     // While the host feeds synthetic keys the frame stays dirty and is sent later.
     if (screen.dirty && !screen.repaint_suppressed) {
         screen.dirty = false;
