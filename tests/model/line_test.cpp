@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "model/buffer.h"
 
 namespace {
@@ -127,6 +128,7 @@ TEST(LineLinks, CursorLineNumberUsesAndUpdatesTheCache) {
 }
 
 TEST(DisplayColumns, TabsIndentAndBinary) {
+    reset_config();  // TabSize 4
     BufferGuard b({"\tab\tc", "  \t x", " \t "});
     struct Case {
         int line, index, column;
