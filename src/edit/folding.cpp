@@ -45,7 +45,7 @@ void fold_by_indent(Line* header, int minimum) {
             end = cur;
         }
         int width = indent_width(cur);
-        bool blank = is_blank(cur);
+        bool blank = cur->length == width;  // is_blank, without measuring twice
         if (blank) {
             width = previous;
             if (previous == 0) break;

@@ -186,4 +186,19 @@ int indent_length(const Line* line) {
     return i;
 }
 
-int indent_width(const Line* line) { return display_column(line, indent_length(line)); }
+// One pass over the leading blanks: folding asks this of every line of a file.
+int indent_width(const Line* line) {
+    const unsigned char* text = line->text;
+    int n = line->length;
+    if (n == 0 || (text[0] != ' ' && text[0] != '\t')) return 0;
+    Buffer* buffer = current_buffer();
+    bool binary = buffer && (buffer->flags & BUF_BINARY);
+    int tab = tab_size();
+    int column = 0;
+    for (int i = 0; i < n; ++i) {
+        if (text[i] == ' ') ++column;
+        else if (text[i] == '\t') column += binary ? 1 : tab - column % tab;
+        else break;
+    }
+    return column;
+}
