@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "search/match.h"
+
+namespace {
+
+struct MatchCase {
+    int mode;
+    const char* pattern;
+    const char* line;
+    int first;  // first matching column from 0, -1 for none
+    int last;   // last matching column, -1 for none
+};
+
+class MatchRules : public ::testing::TestWithParam<MatchCase> {};
+
+const unsigned char* bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+
+TEST_P(MatchRules, FirstAndLastMatchOfTheLine) {
+    const MatchCase& c = GetParam();
+    SearchPattern pattern = make_pattern(c.pattern, c.mode);
+    std::string line = c.line;
+    int n = static_cast<int>(line.size());
+    EXPECT_EQ(find_in_line(pattern, bytes(line), n, 0), c.first);
+    EXPECT_EQ(find_in_line_backward(pattern, bytes(line), n, n), c.last);
+    // match_at agrees with the scanners at every column.
+    int first = -1, last = -1;
+    for (int column = 0; column <= n; ++column)
+        if (match_at(pattern, bytes(line), n, column)) {
+            if (first < 0) first = column;
+            last = column;
+        }
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SearchModes, MatchRules,
+    ::testing::Values(
+        // relaxed: both sides compared as lower case
+        MatchCase{SEARCH_RELAXED, "ABC", "abc", 0, 0}, MatchCase{SEARCH_RELAXED, "ABC", "subABCstrings", 3, 3},
+        MatchCase{SEARCH_RELAXED, "abc", "xAbC aBc", 1, 5}, MatchCase{SEARCH_RELAXED, "a-b", "A-B a-B", 0, 4},
+        MatchCase{SEARCH_RELAXED, "\xe4x", "\xc4x \xe4X", 3, 3},  // only A-Z have a lower case
+        // case sensitive
+        MatchCase{SEARCH_CASE, "ABC", "abc", -1, -1}, MatchCase{SEARCH_CASE, "ABC", "subABCstrings", 3, 3},
+        MatchCase{SEARCH_CASE, "aa", "aaa", 0, 1},
+        // keyword: whole words; "_" is a word character
+        MatchCase{SEARCH_KEYWORD, "ABC", "abc", -1, -1}, MatchCase{SEARCH_KEYWORD, "ABC", "subABCstrings", -1, -1},
+        MatchCase{SEARCH_KEYWORD, "ABC", "x = ABC;", 4, 4}, MatchCase{SEARCH_KEYWORD, "ABC", "ABC_x", -1, -1},
+        MatchCase{SEARCH_KEYWORD, "ABC", "ABC", 0, 0}, MatchCase{SEARCH_KEYWORD, "x", "#x x$ (x)", 7, 7},
+        MatchCase{SEARCH_KEYWORD, "a.b", "xa.b a.b_ a.b.c", 10, 10},
+        // never across the end of the line
+        MatchCase{SEARCH_RELAXED, "abcd", "abc", -1, -1}, MatchCase{SEARCH_CASE, "c", "", -1, -1}));
+
+TEST(MatchScan, StartColumnsBoundTheScanBothWays) {
+    SearchPattern pattern = make_pattern("ab", SEARCH_RELAXED);
+    std::string line = "ab ab ab";
+    EXPECT_EQ(find_in_line(pattern, bytes(line), 8, 1), 3);
+    EXPECT_EQ(find_in_line(pattern, bytes(line), 8, 7), -1);
+    EXPECT_EQ(find_in_line_backward(pattern, bytes(line), 8, 5), 3);
+    EXPECT_EQ(find_in_line_backward(pattern, bytes(line), 8, 2), 0);
+    EXPECT_EQ(find_in_line_backward(pattern, bytes(line), 8, -1), -1);
+}
+
+TEST(MatchScan, RelaxedLettersMatchInEitherCaseAtTheNearestCandidate) {
+    // The pivot byte is a letter here, so both of its cases are scanned for.
+    SearchPattern pattern = make_pattern("xy", SEARCH_RELAXED);
+    std::string line = "Xz xZ xY Xy";
+    EXPECT_EQ(find_in_line(pattern, bytes(line), 11, 0), 6);
+    EXPECT_EQ(find_in_line(pattern, bytes(line), 11, 7), 9);
+    EXPECT_EQ(find_in_line_backward(pattern, bytes(line), 11, 8), 6);
+}
+
+TEST(MatchScan, PatternIsCutAt79Characters) {
+    std::string long_text(100, 'q');
+    SearchPattern pattern = make_pattern(long_text.c_str(), SEARCH_CASE);
+    EXPECT_EQ(pattern.length, 79);
+}
+
+}  // namespace
