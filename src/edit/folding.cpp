@@ -15,7 +15,6 @@ void forget_counts(Buffer* buffer) {
     buffer->top_index_cache = -1;
 }
 
-bool is_blank(const Line* line) { return line->length == indent_width(line); }
 
 // Hides the lines after `header` up to `after` (null: to the end of the buffer).
 void close_fold(Line* header, Line* after) {
