@@ -3,6 +3,7 @@
 //   keys      the key script
 //   args      editor arguments, one line (optional)
 //   files/    the starting files, copied into the working directory (optional)
+//   home/     the starting configuration directory (vux.cfg, ...), copied into VUX_HOME (optional)
 //   expected  the grid dumps expected, each after a line "--" (optional)
 //   status    the expected exit status (optional, default 124: the script was used up)
 //   stdout, stderr   expected output of the program (optional)
@@ -115,6 +116,7 @@ RunResult run_case(const fs::path& case_dir, const fs::path& temp) {
     fs::create_directories(temp / "home");
     fs::create_directories(temp / "state");
     if (fs::exists(case_dir / "files")) fs::copy(case_dir / "files", work, fs::copy_options::recursive);
+    if (fs::exists(case_dir / "home")) fs::copy(case_dir / "home", temp / "home", fs::copy_options::recursive);
     fs::copy_file(case_dir / "keys", temp / "keys");
 
     std::vector<std::string> args = {VUX_BINARY, "--headless", "--keys", "../keys", "--dump", "../out"};
