@@ -256,6 +256,29 @@ TEST(HighlightScan, EndOfLineCommentEndsTheScanOfItsLine) {
     free_line(line);
 }
 
+// The definitions vux ships give each language its classes.
+TEST(HighlightShipped, LanguagesOfTheShippedSyntaxFile) {
+    ASSERT_TRUE(read_syntax_file_at(std::string(VUX_TEST_DATA) + "/../data/vux.syn"));
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* classes;
+    } cases[] = {
+        {"a.c", "int n = 0x1F; /* c */ \"s\"", "kkk...y.nnnny.ccccccc.sss"},
+        {"b.hpp", "#include <x>", "kkkkkkkk.y.y"},
+        {"c.sh", "echo \"$x\" # c", "kkkk.ssss.ccc"},
+        {"d.py", "def f(x): return 0x1F  # c", "kkk..y.yy.kkkkkk.nnnn..ccc"},
+        {"e.pas", "begin x := $FF; end { c }", "kkkkk...yy.nnny.kkk.ccccc"},
+        {"f.html", "<p class=\"a\"><!-- c -->", "yk.kkkkkysssycccccccccc"},
+    };
+    for (const Case& c : cases) {
+        const SyntaxDef* def = choose_syntax(c.file, nullptr);
+        ASSERT_NE(def, nullptr) << c.file;
+        EXPECT_EQ(draw(*def, c.text).classes, c.classes) << c.file << ": " << c.text;
+    }
+    free_syntax_defs();
+}
+
 class HighlightScreen : public ScreenTest {
 protected:
     static constexpr Attr KEY = 0x0E, COMMENT = 0x02, STRING = 0x0C, NUMBER = 0x0B, SYMBOL = 0x0F;
