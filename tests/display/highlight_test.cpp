@@ -12,6 +12,7 @@
 #include "config/syntax_def.h"
 #include "display/highlight.h"
 #include "display/text_window.h"
+#include "term/input.h"
 
 namespace {
 
@@ -353,6 +354,28 @@ TEST_F(HighlightScreen, WithoutDefinitionNoClassesAndStateZero) {
     EXPECT_EQ(attr_runs(0), "07x24");
     EXPECT_EQ(attr_runs(1), "07x24");
     EXPECT_EQ(line_at(buffer, 1)->end_state, 0);
+}
+
+// A comment opened above the window, on lines never drawn, reaches the window
+// through the idle scan, which redraws it once the states below it are known.
+TEST_F(HighlightScreen, IdleScanRecoloursTheWindowForACommentOpenedAboveIt) {
+    std::vector<std::string> lines(20, "int a;");
+    lines[1] = "/* open";
+    buffer = show(lines);
+    buffer->syntax = &def;
+    buffer->top_line = line_at(buffer, 5);
+    mark_all_rows();
+    redraw_screen();
+    EXPECT_EQ(attr_runs(0), "0Ex3 07x2 0Fx1 07x18");
+
+    term_poll_mouse();
+    test_host.on_wait = [](int wait) {
+        if (wait < 60) term_wake_editor();
+        else if (queued_keys() == 0) term_push_key('k', 0);
+    };
+    idle_wait();
+    EXPECT_EQ(line_at(buffer, 2)->end_state, 1);
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(attr_runs(r), "02x6 07x18") << "row " << r;
 }
 
 }  // namespace
