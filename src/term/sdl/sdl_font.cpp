@@ -1,0 +1,138 @@
+#include "term/sdl/sdl_font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#ifndef VUX_FONT
+#define VUX_FONT "DejaVu Sans Mono"
+#endif
+
+namespace {
+
+struct FoundFont {
+    std::string file;
+    int index = 0;
+    bool exact = false;  // the family asked for
+};
+
+FoundFont match_font(const char* face, int size, uint32_t code_point) {
+    FoundFont found;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face));
+    if (!pattern) return found;
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, size);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (code_point) {
+        FcCharSet* set = FcCharSetCreate();
+        FcCharSetAddChar(set, code_point);
+        FcPatternAddCharSet(pattern, FC_CHARSET, set);
+        FcCharSetDestroy(set);
+    }
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match) {
+        FcChar8* file = nullptr;
+        FcChar8* family = nullptr;
+        int index = 0;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) found.file = reinterpret_cast<char*>(file);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+            found.exact = strcasecmp(reinterpret_cast<char*>(family), face) == 0;
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+}  // namespace
+
+FontChoice font_choice(const char* env_value) {
+    FontChoice choice{VUX_FONT, 16};
+    if (!env_value || !*env_value) return choice;
+    std::string value = env_value;
+    size_t colon = value.rfind(':');
+    std::string face = colon == std::string::npos ? value : value.substr(0, colon);
+    if (!face.empty()) choice.face = face;
+    if (colon != std::string::npos) {
+        int size = std::atoi(value.c_str() + colon + 1);
+        if (size >= 4 && size <= 200) choice.size = size;
+    }
+    return choice;
+}
+
+void FontSet::close() {
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    fonts_.clear();
+    primary_ = nullptr;
+}
+
+TTF_Font* FontSet::load(const std::string& file, int index) {
+    std::string key = file + "#" + std::to_string(index);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), size_, index);
+    fonts_[key] = font;  // a font that does not open is not tried again
+    return font;
+}
+
+bool FontSet::open(const FontChoice& choice) {
+    if (!FcInit()) return false;
+    size_ = choice.size;
+    FoundFont found = match_font(choice.face.c_str(), size_, 0);
+    if (!found.exact || !(primary_ = load(found.file, found.index))) {
+        found = match_font("monospace", size_, 0);
+        if (found.file.empty() || !(primary_ = load(found.file, found.index))) return false;
+    }
+    primary_file_ = found.file;
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(primary_, " ", &w, &h) != 0 || w <= 0) return false;
+    cell_w_ = w;
+    cell_h_ = std::max(TTF_FontHeight(primary_), 1);
+    ascent_ = TTF_FontAscent(primary_);
+    return true;
+}
+
+TTF_Font* FontSet::font_for(uint32_t cp) {
+    if (TTF_GlyphIsProvided32(primary_, cp)) return primary_;
+    FoundFont found = match_font("monospace", size_, cp);
+    if (found.file.empty()) return primary_;
+    TTF_Font* font = load(found.file, found.index);
+    return font && TTF_GlyphIsProvided32(font, cp) ? font : primary_;
+}
+
+const std::vector<uint8_t>& FontSet::glyph(uint32_t cp) {
+    auto it = glyphs_.find(cp);
+    if (it != glyphs_.end()) return it->second;
+    std::vector<uint8_t>& mask = glyphs_[cp];
+    mask.assign(static_cast<size_t>(cell_w_) * cell_h_, 0);
+    if (cp <= ' ' || cp == 0xA0) return mask;
+    TTF_Font* font = font_for(cp);
+    SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    SDL_Surface* s = TTF_RenderGlyph32_Shaded(font, cp, white, black);
+    if (!s) return mask;
+    if (s->format->BytesPerPixel == 1 && s->format->palette && SDL_LockSurface(s) == 0) {
+        // Baselines line up; a glyph wider than the cell is centred on it and cut.
+        int dy = ascent_ - TTF_FontAscent(font);
+        int dx = (cell_w_ - s->w) / 2;
+        const SDL_Color* colours = s->format->palette->colors;
+        int ncolours = s->format->palette->ncolors;
+        for (int y = 0; y < s->h; ++y) {
+            int ty = y + dy;
+            if (ty < 0 || ty >= cell_h_) continue;
+            const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+            for (int x = 0; x < s->w; ++x) {
+                int tx = x + dx;
+                if (tx < 0 || tx >= cell_w_ || row[x] >= ncolours) continue;
+                mask[static_cast<size_t>(ty) * cell_w_ + tx] = colours[row[x]].r;
+            }
+        }
+        SDL_UnlockSurface(s);
+    }
+    SDL_FreeSurface(s);
+    return mask;
+}

@@ -1,0 +1,140 @@
+#include "term/sdl/sdl_keymap.h"
+
+#include "term/cp437.h"
+#include "term/keys.h"
+
+using namespace sdlkey;
+
+namespace {
+
+int raw_modifiers(int mods) { return (mods & CTRL_MODS ? MOD_CTRL : 0) | (mods & ALT_MODS ? MOD_ALT : 0); }
+
+int special_key(int key, int mods) {
+    switch (key) {
+        case UP: return VK_UP;
+        case DOWN: return VK_DOWN;
+        case LEFT: return VK_LEFT;
+        case RIGHT: return VK_RIGHT;
+        case HOME: return VK_HOME;
+        case END: return VK_END;
+        case PAGEUP: return VK_PGUP;
+        case PAGEDOWN: return VK_PGDN;
+        case INSERT: return VK_INSERT;
+        case DELETE: return VK_DELETE;
+        case RETURN:
+        case KP_ENTER: return VK_ENTER;
+        default: break;
+    }
+    if (key >= F1 && key <= F10) return VK_F1 + (key - F1);
+    // The keypad's own digits come as text while num lock is on.
+    if (!(mods & NUM_MOD)) {
+        static const int keypad[] = {VK_END, VK_DOWN, VK_PGDN, VK_LEFT, 0, VK_RIGHT, VK_HOME, VK_UP, VK_PGUP};
+        if (key >= KP_1 && key <= KP_9) return keypad[key - KP_1];
+        if (key == KP_0) return VK_INSERT;
+        if (key == KP_PERIOD) return VK_DELETE;
+    }
+    return 0;
+}
+
+// The control character ctrl gives with a key, or -1.
+int control_character(int key, int mods) {
+    if (key >= 'a' && key <= 'z') return key - 'a' + 1;
+    if (key == '[') return 27;
+    if (key == '\\') return 28;
+    if (key == ']') return 29;
+    if (key == SPACE) return ' ';
+    if (mods & SHIFT_MODS) {
+        if (key == '6') return 30;
+        if (key == '-') return 31;
+    }
+    return -1;
+}
+
+void push_character(uint32_t cp, std::vector<RawKey>& out) {
+    if (cp == '\r' || cp == '\n') return;
+    int byte = unicode_to_cp437(cp);
+    if (byte < 0 || byte > 255) return;
+    out.push_back(RawKey{byte, 0});
+}
+
+// Decodes one UTF-8 sequence at s; an invalid byte stands for itself.
+uint32_t next_code_point(const unsigned char*& s) {
+    unsigned char b = *s;
+    int extra = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+    if (extra == 0) {
+        ++s;
+        return b;
+    }
+    uint32_t cp = b & (0x3F >> extra);
+    for (int i = 1; i <= extra; ++i) {
+        if ((s[i] & 0xC0) != 0x80) {
+            ++s;
+            return b;
+        }
+        cp = cp << 6 | (s[i] & 0x3F);
+    }
+    s += extra + 1;
+    return cp;
+}
+
+}  // namespace
+
+bool map_key_down(int key, int mods, RawKey& out) {
+    int modifiers = raw_modifiers(mods);
+    if (int vk = special_key(key, mods)) {
+        out = RawKey{KEY_SPECIAL + vk, modifiers};
+        return true;
+    }
+    switch (key) {
+        case ESCAPE: out = RawKey{27, modifiers}; return true;
+        case TAB: out = RawKey{9, modifiers}; return true;
+        case BACKSPACE: out = RawKey{mods & CTRL_MODS ? 127 : 8, modifiers}; return true;
+        default: break;
+    }
+    if (key < SPACE || key > '~' || text_counts(mods)) return false;
+    if (mods & CTRL_MODS) {
+        int c = control_character(key, mods);
+        if (c < 0) return false;
+        out = RawKey{c, modifiers};
+        return true;
+    }
+    int c = key;
+    if ((mods & SHIFT_MODS) && c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    out = RawKey{c, modifiers};
+    return true;
+}
+
+bool text_counts(int mods) { return (mods & MODE_MOD) || !(mods & (CTRL_MODS | ALT_MODS)); }
+
+void map_text(const char* utf8, std::vector<RawKey>& out) {
+    auto s = reinterpret_cast<const unsigned char*>(utf8);
+    while (*s) push_character(next_code_point(s), out);
+}
+
+std::string utf8_to_bytes(const char* utf8) {
+    std::string bytes;
+    auto s = reinterpret_cast<const unsigned char*>(utf8);
+    while (*s) {
+        uint32_t cp = next_code_point(s);
+        int byte = unicode_to_cp437(cp);
+        bytes += static_cast<char>(byte < 0 || byte > 255 ? '?' : byte);
+    }
+    return bytes;
+}
+
+std::string bytes_to_utf8(const char* bytes, size_t length) {
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 128)
+            text += static_cast<char>(b);
+        else
+            utf8_append(text, cp437_to_unicode(b));
+    }
+    return text;
+}
+
+int shift_bits(int mods, bool alt_down, bool focused) {
+    if (!focused) return 0;
+    return (mods & SHIFT_MODS ? MOD_SHIFT : 0) | (mods & CTRL_MODS ? MOD_CTRL : 0) | (alt_down ? MOD_ALT : 0);
+}

@@ -1,0 +1,29 @@
+// Where the window goes: the size and position options of the command line and
+// the placement kept in the state directory's file `window`. No SDL here.
+#pragma once
+#include <string>
+
+struct WindowOptions {
+    bool size_given = false;
+    int cols = 0, rows = 0;  // 8...256
+    bool position_given = false;
+    int x = 0, y = 0;  // negative: counted from the right or bottom
+};
+
+// Scans every argument that starts with "-" and a digit or a second "-".
+WindowOptions parse_window_options(int argc, char** argv);
+
+struct WindowPlacement {
+    bool has_x = false, has_y = false, has_w = false, has_h = false, has_maximised = false;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool maximised = false;
+};
+
+// Lines "key=number"; unknown keys and bad numbers are ignored.
+WindowPlacement parse_placement(const std::string& text);
+std::string format_placement(int x, int y, int w, int h, bool maximised);
+
+// The file in the state directory; a missing or bad file gives an empty placement.
+WindowPlacement load_placement();
+// Creates the state directory when needed; false when the file cannot be written.
+bool save_placement(int x, int y, int w, int h, bool maximised);
