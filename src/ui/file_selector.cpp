@@ -50,6 +50,9 @@ struct Selector {
 
 Selector selector;
 
+// On screens narrower than 70 columns the field shrinks to stay inside its box.
+int field_width() { return std::min(FIELD_WIDTH, selector.list.width - 6); }
+
 void set_geometry() {
     Dialog& d = selector.list;
     d.rows = std::max(1, screen.height - 14);
@@ -138,16 +141,17 @@ int copy_highlight(char* buffer) {
 void draw_field_text(int column, int row, const char* text, int* drawn) {
     term_goto(column, row);
     term_set_attr(static_cast<Attr>(UICol));
+    int width = field_width();
     int length = static_cast<int>(std::strlen(text));
     int shown = length;
-    if (length >= FIELD_WIDTH + 1) {
+    if (length > width) {
         put_text("... ", 4);
-        put_text(text + length - (FIELD_WIDTH - 4), FIELD_WIDTH - 4);
-        shown = FIELD_WIDTH;
+        put_text(text + length - (width - 4), width - 4);
+        shown = width;
     } else {
         put_text(text, length);
     }
-    put_blanks(FIELD_WIDTH - shown);
+    put_blanks(width - shown);
     term_place_cursor(column + shown, row);
     *drawn = shown;
 }
@@ -303,7 +307,7 @@ int select_file(const char* title, char* buffer) {
     }
     refresh_file_list(buffer);
     term_goto(FIELD_COLUMN, FIELD_ROW);
-    int result = edit_line(buffer, MAX_PATH_LEN, FIELD_WIDTH, is_file_char, file_list_key, true, file_list_mouse);
+    int result = edit_line(buffer, MAX_PATH_LEN, field_width(), is_file_char, file_list_key, true, file_list_mouse);
     if (result != 27) selector.remembered_directory.assign(buffer, file_name_part(buffer) - buffer);
 
     term_set_attr(static_cast<Attr>(NormCol));
