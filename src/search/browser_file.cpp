@@ -90,8 +90,7 @@ bool visit(Buffer* browser, const BrowseLocation& location) {
     buffer->cursor_index = static_cast<int>(column);
     buffer->cursor_column = display_column(buffer->cursor_line, buffer->cursor_index);
     update_view();
-    std::strncpy(search_state.visited_name, location.file, MAX_PATH_LEN);
-    search_state.visited_name[MAX_PATH_LEN] = 0;
+    copy_bounded(search_state.visited_name, location.file, sizeof search_state.visited_name);
     search_state.visited_line = location.line;
     return true;
 }
@@ -123,7 +122,7 @@ BrowseLocation parse_location(const unsigned char* text, int length) {
     for (int t = 0; t < count && file < 0; ++t)
         if (tokens[t].find('.') != std::string::npos) file = t;
     if (file < 0 && count > 0 && all_file_chars(tokens[0])) file = 0;
-    if (file >= 0) std::strncpy(location.file, tokens[file].c_str(), MAX_PATH_LEN);
+    if (file >= 0) copy_bounded(location.file, tokens[file].c_str(), sizeof location.file);
 
     int line = -1;
     for (int t = 0; t < count && line < 0; ++t)

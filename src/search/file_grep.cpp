@@ -7,6 +7,7 @@
 #include "display/text_window.h"
 #include "files/file_manager.h"
 #include "files/save_buffer.h"
+#include "loop/key_reader.h"
 #include "loop/commands.h"
 #include "model/buffer.h"
 #include "search/incremental_search.h"
@@ -20,6 +21,15 @@ namespace {
 int add_grep_file(const char* path, uint32_t) {
     search_state.grep_files.push_back(path);
     return 0;
+}
+
+// Without pacing: checking between files must not slow the grep down.
+bool aborted() {
+    bool saved = busy;
+    busy = true;
+    bool abort = check_abort();
+    busy = saved;
+    return abort;
 }
 
 void close_grep_buffer(Buffer* buffer) {
@@ -50,7 +60,7 @@ void clear_grep_list() {
 bool open_grep_file(int index) {
     SearchState& s = search_state;
     if (index < 0 || index >= static_cast<int>(s.grep_files.size())) return false;
-    if (check_abort()) return false;
+    if (aborted()) return false;
     // The file the grep loaded itself goes away again, saved when it was changed.
     if (s.grep_loaded && s.grep_buffer && buffer_index(s.grep_buffer) >= 0) {
         Buffer* old = s.grep_buffer;
@@ -63,7 +73,7 @@ bool open_grep_file(int index) {
     }
     s.grep_buffer = nullptr;
     s.grep_loaded = false;
-    if (check_abort()) return false;
+    if (aborted()) return false;
 
     s.grep_current = index;
     int before = buffer_count;

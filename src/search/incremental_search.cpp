@@ -53,10 +53,7 @@ Line* last_line(Buffer* buffer) {
     return line;
 }
 
-void copy_text(char* out, const char* text) {
-    std::strncpy(out, text, SEARCH_TEXT_SIZE - 1);
-    out[SEARCH_TEXT_SIZE - 1] = 0;
-}
+void copy_text(char* out, const char* text) { copy_bounded(out, text, SEARCH_TEXT_SIZE); }
 
 void return_to_slot(int slot) {
     if (slot < 1 || slot > POSITION_SLOTS) return;

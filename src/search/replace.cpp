@@ -127,8 +127,7 @@ int replace_loop(const char* string, const char* replacement) {
 void replace_command(const char* string) {
     SearchState& s = search_state;
     char search[SEARCH_TEXT_SIZE];
-    std::strncpy(search, *string ? string : s.previous, sizeof search - 1);
-    search[sizeof search - 1] = 0;
+    copy_bounded(search, *string ? string : s.previous, sizeof search);
     if (!search[0]) {
         show_message_text("No search string", 1);
         return;

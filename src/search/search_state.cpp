@@ -1,9 +1,17 @@
 #include "search/search_state.h"
 
+#include <cstring>
+
 #include "config/config.h"
 #include "search/match.h"
 
 SearchState search_state;
+
+void copy_bounded(char* out, const char* text, int size) {
+    size_t n = strnlen(text, static_cast<size_t>(size - 1));
+    std::memcpy(out, text, n);
+    out[n] = 0;
+}
 
 void reset_search_state() { search_state = SearchState(); }
 

@@ -40,6 +40,9 @@ struct SearchState {
 
 extern SearchState search_state;
 
+// Copies at most size - 1 bytes of text and the terminator.
+void copy_bounded(char* out, const char* text, int size);
+
 // Tests: everything back to the start-up state.
 void reset_search_state();
 
