@@ -51,6 +51,16 @@ struct RawSink {
         }
         return true;
     }
+    unsigned char* reserve(size_t count) {
+        if (count > sizeof buffer - used && (count > sizeof buffer || !drain())) return nullptr;
+        return buffer + used;
+    }
+    void commit(unsigned char* end) { used = static_cast<size_t>(end - buffer); }
+    bool fill(unsigned char c, size_t count) {
+        for (; count; --count)
+            if (!put(&c, 1)) return false;
+        return true;
+    }
 };
 
 RawSink sink;

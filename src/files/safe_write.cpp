@@ -87,7 +87,7 @@ bool close_checked(int fd) {
 
 FileStream* stream_on(int fd) {
     FileStream* file = new (std::nothrow) FileStream;
-    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(FILE_BUFFER_SIZE));
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(SAVE_BUFFER_SIZE));
     if (!file || !buffer) {
         delete file;
         std::free(buffer);
@@ -105,15 +105,26 @@ void drop_stream(FileStream* file) {
     delete file;
 }
 
+// The stream safe_write gives the job's writer: large buffers, and every few
+// megabytes the system is told to start on the disk writes, so that the disk
+// works while the rest is encoded and the final fsync has little left to wait for.
+constexpr off_t WRITEBACK_STEP = 8 << 20;
+
+FileStream* active_stream = nullptr;
+off_t active_written = 0, active_started = 0;
+
 // Runs the job's writer on fd and pushes out what is pending; the bytes now
 // written end at the file offset.
 bool write_contents(int fd, SafeWrite& job) {
     FileStream* file = stream_on(fd);
     if (!file) return false;
+    active_stream = file;
+    active_written = active_started = 0;
     errno = 0;
-    bool ok = job.write(file, job.context) && file_flush(file);
+    bool ok = job.write(file, job.context) && push_stream(file);
     if (!ok && errno <= 0) errno = EIO;
     int saved = errno;
+    active_stream = nullptr;
     drop_stream(file);
     errno = saved;
     return ok;
@@ -289,9 +300,19 @@ int write_directly(SafeWrite& job, const std::string& target) {
 
 }  // namespace
 
-void start_writeback(FileStream* file) {
-    off_t end = lseek(file->fd, 0, SEEK_CUR);
-    if (end > 0) sync_file_range(file->fd, 0, end, SYNC_FILE_RANGE_WRITE);
+size_t stream_capacity(const FileStream* file) {
+    return file == active_stream ? SAVE_BUFFER_SIZE : FILE_BUFFER_SIZE;
+}
+
+bool push_stream(FileStream* file) {
+    if (file != active_stream) return file_flush(file);
+    active_written += static_cast<off_t>(file->pos);
+    if (!file_flush(file)) return false;
+    if (active_written - active_started >= WRITEBACK_STEP) {
+        sync_file_range(file->fd, active_started, active_written - active_started, SYNC_FILE_RANGE_WRITE);
+        active_started = active_written;
+    }
+    return true;
 }
 
 int safe_write(SafeWrite& job) {

@@ -13,6 +13,7 @@
 //
 // On failure the file is as it was and no temporary file is left.
 #pragma once
+#include <cstddef>
 #include <string>
 
 struct FileStream;
@@ -24,7 +25,8 @@ struct SafeWrite {
     // Whether the previous version stays there afterwards, replacing an older
     // backup; a file that did not exist leaves an empty one.
     bool keep_backup = false;
-    // Writes the new contents; false with errno set when it failed.
+    // Writes the new contents; false with errno set when it failed. It writes
+    // through write_line or into the stream's buffer, emptied by push_stream.
     bool (*write)(FileStream* file, void* context) = nullptr;
     void* context = nullptr;
 
@@ -37,9 +39,13 @@ struct SafeWrite {
 // 0, or the error number of the first failure (the file unchanged).
 int safe_write(SafeWrite& job);
 
-// For writers of large contents, now and then: starts writing what has gone
-// to the file so far out to the disk, so the final fsync has less to wait for.
-void start_writeback(FileStream* file);
+// The buffers of the stream that safe_write hands to the writer hold this much.
+constexpr size_t SAVE_BUFFER_SIZE = 1 << 20;
+size_t stream_capacity(const FileStream* file);
+
+// Passes what the stream's buffer holds on to be written (file_flush for a
+// stream that safe_write did not make); false with errno when writing failed.
+bool push_stream(FileStream* file);
 
 // Tests: makes the next owner check act as if the owner could not be kept,
 // which sends the write down the in-place way.

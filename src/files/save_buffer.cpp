@@ -21,17 +21,33 @@
 
 namespace {
 
-constexpr int WRITEBACK_LINES = 1 << 13;
-
 struct StreamSink {
     FileStream* file;
+    const size_t size = stream_capacity(file);
     bool put(const unsigned char* bytes, size_t count) {
-        if (count <= FILE_BUFFER_SIZE - file->pos) {
-            std::memcpy(file->buffer + file->pos, bytes, count);
-            file->pos += count;
-            return true;
+        while (count > size - file->pos) {
+            size_t part = size - file->pos;
+            std::memcpy(file->buffer + file->pos, bytes, part);
+            file->pos += part;
+            bytes += part;
+            count -= part;
+            if (!push_stream(file)) return false;
         }
-        return file_write(file, bytes, count);
+        std::memcpy(file->buffer + file->pos, bytes, count);
+        file->pos += count;
+        return true;
+    }
+    unsigned char* reserve(size_t count) {
+        if (count > size - file->pos && (count > size || !push_stream(file))) return nullptr;
+        return file->buffer + file->pos;
+    }
+    void commit(unsigned char* end) { file->pos = static_cast<size_t>(end - file->buffer); }
+    bool fill(unsigned char c, size_t count) {
+        for (; count; --count) {
+            if (file->pos == size && !push_stream(file)) return false;
+            file->buffer[file->pos++] = c;
+        }
+        return true;
     }
 };
 
@@ -45,9 +61,7 @@ struct SaveJob {
 bool write_all_lines(FileStream* file, void* context) {
     SaveJob& job = *static_cast<SaveJob*>(context);
     const uint32_t flags = job.buffer->flags;
-    int count = 0;
     for (const Line* line = job.buffer->first_line; line; line = line->next) {
-        if (++count % WRITEBACK_LINES == 0) start_writeback(file);
         int bad = -1;
         if (write_line(file, line, flags, job.tab, &bad)) continue;
         if (bad >= 0) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "model/buffer.h"
@@ -31,7 +32,10 @@ std::string backup_name(const char* name);
 int buffer_tab_size(const Buffer* buffer);
 
 // The line encoding shared by saving and the emergency save, which must not
-// allocate: a Sink has bool put(const unsigned char*, size_t).
+// allocate: a Sink has bool put(const unsigned char*, size_t),
+// bool fill(unsigned char, size_t), which puts that many copies of a byte, and
+// for speed unsigned char* reserve(size_t) (room for that many bytes, or null)
+// followed by commit(end of what was written there).
 namespace line_encoding {
 
 inline int hex_digit(unsigned char c) {
@@ -91,31 +95,59 @@ bool encode(Sink& sink, const Line* line, uint32_t flags, int tab, int strip, in
     }
     if (flags & BUF_BINARY) return sink.put(text, length);
 
-    int first = 0;
-    while (first < length && (text[first] == ' ' || text[first] == '\t')) ++first;
-    if (first == length && strip) {
-        // an empty or all-blank line: nothing of it
-    } else if (!strip && load_tab == 0) {
+    const bool unix_ends = flags & BUF_UNIX;
+    const int line_end = !line->next ? 0 : unix_ends ? 1 : 2;
+    if (!strip && load_tab == 0) {
+        if (unsigned char* out = sink.reserve(length + line_end)) {
+            std::memcpy(out, text, length);
+            out += length;
+            if (line_end == 2) *out++ = '\r';
+            if (line_end) *out++ = '\n';
+            sink.commit(out);
+            return true;
+        }
         if (!sink.put(text, length)) return false;
     } else {
         if (tab < 1) tab = 1;
-        int indent = 0;
-        for (int i = 0; i < first; ++i) indent = text[i] == '\t' ? indent + tab - indent % tab : indent + 1;
-        const int step = !strip ? 0 : load_tab > 0 ? load_tab : tab;
-        Chunk<Sink> lead(sink);
-        while (indent > 0) {
-            bool use_tab = step > 0 && indent >= step;
-            if (!lead.add(use_tab ? '\t' : ' ')) return false;
-            indent -= use_tab ? step : 1;
+        // The indentation anew: tabs while a whole step is left, then blanks.
+        // Counted by subtraction: a division per line shows in large saves.
+        int first = 0, indent = 0;
+        for (; first < length; ++first) {
+            if (text[first] == ' ') {
+                ++indent;
+            } else if (text[first] == '\t') {
+                int r = indent;
+                while (r >= tab) r -= tab;
+                indent += tab - r;
+            } else {
+                break;
+            }
         }
-        int end = length;
-        if (strip)
-            while (end - first >= 2 && text[end - 1] == ' ' && text[end - 2] == ' ') --end;
-        if (!lead.flush() || !sink.put(text + first, end - first)) return false;
+        int tabs = 0, blanks = 0, end = first;
+        if (first < length || !strip) {
+            const int step = !strip ? 0 : load_tab > 0 ? load_tab : tab;
+            blanks = indent;
+            if (step > 0)
+                while (blanks >= step) blanks -= step, ++tabs;
+            end = length;
+            if (strip)
+                while (end - first >= 2 && text[end - 1] == ' ' && text[end - 2] == ' ') --end;
+        }
+        // else an empty or all-blank line: nothing of it
+        if (unsigned char* out = sink.reserve(tabs + blanks + (end - first) + line_end)) {
+            for (int i = 0; i < tabs; ++i) *out++ = '\t';
+            for (int i = 0; i < blanks; ++i) *out++ = ' ';
+            std::memcpy(out, text + first, end - first);
+            out += end - first;
+            if (line_end == 2) *out++ = '\r';
+            if (line_end) *out++ = '\n';
+            sink.commit(out);
+            return true;
+        }
+        if (!sink.fill('\t', tabs) || !sink.fill(' ', blanks) || !sink.put(text + first, end - first)) return false;
     }
-    if (!line->next) return true;
     static const unsigned char crlf[2] = {'\r', '\n'};
-    return (flags & BUF_UNIX) ? sink.put(crlf + 1, 1) : sink.put(crlf, 2);
+    return line_end == 0 || (line_end == 1 ? sink.put(crlf + 1, 1) : sink.put(crlf, 2));
 }
 
 }  // namespace line_encoding

@@ -74,6 +74,13 @@ std::string every_byte_but_line_ends() {
     return bytes;
 }
 
+// Larger than the write buffers and the steps in which writes go to the disk.
+std::string many_lines() {
+    std::string text;
+    for (int i = 0; text.size() < (9u << 20); ++i) text += std::string(i % 13, ' ') + "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
 std::string counting_bytes(int n) {
     std::string bytes;
     for (int i = 0; i < n; ++i) bytes += static_cast<char>(i * 7 + 3);
@@ -99,6 +106,7 @@ const RoundTrip round_trips[] = {
     {"tabs and trailing blanks", 0, false, "\tx  \n  \n \t y\t\n"},
     {"plain text with the defaults", 0, true, "int main() {\n\treturn 0;\n}\n"},
     {"DOS text with the defaults", 0, true, "a\r\n\tb\r\n"},
+    {"nine megabytes", 0, false, many_lines()},
     {"binary, 100 bytes", OPEN_BINARY, false, counting_bytes(100)},
     {"binary, 128 bytes with line ends", OPEN_BINARY, true, counting_bytes(64) + "\r\n\n\r" + counting_bytes(60)},
     {"binary, empty", OPEN_BINARY, false, ""},
