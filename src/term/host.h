@@ -30,6 +30,9 @@ public:
     // Hand the screen to an external program and take it back afterwards.
     virtual void suspend() {}
     virtual void resume() {}
+    // Whether a tool started between suspend() and resume() gets vux's terminal,
+    // standard input included; otherwise its input is /dev/null.
+    virtual bool tools_get_terminal() const { return false; }
     virtual void shut_down() {}
 };
 

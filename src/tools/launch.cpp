@@ -1,0 +1,107 @@
+#include "tools/launch.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "term/host.h"
+
+extern char** environ;
+
+namespace {
+
+// The host hands its screen back for the run and takes it again afterwards.
+struct HostSuspended {
+    HostSuspended() {
+        if (host) host->suspend();
+    }
+    ~HostSuspended() {
+        if (host) host->resume();
+    }
+};
+
+struct FileActions {
+    posix_spawn_file_actions_t actions;
+    bool ok = posix_spawn_file_actions_init(&actions) == 0;
+    ~FileActions() {
+        if (ok) posix_spawn_file_actions_destroy(&actions);
+    }
+};
+
+struct SpawnAttributes {
+    posix_spawnattr_t attributes;
+    bool ok = posix_spawnattr_init(&attributes) == 0;
+    ~SpawnAttributes() {
+        if (ok) posix_spawnattr_destroy(&attributes);
+    }
+};
+
+bool set_up_files(posix_spawn_file_actions_t* actions, const LaunchSpec& spec, bool keep_terminal) {
+    if (!spec.input_file.empty()) {
+        if (posix_spawn_file_actions_addopen(actions, 0, spec.input_file.c_str(), O_RDONLY, 0) != 0) return false;
+    } else if (!keep_terminal) {
+        if (posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0) != 0) return false;
+    }
+    if (!spec.output_file.empty() &&
+        posix_spawn_file_actions_addopen(actions, 1, spec.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) != 0)
+        return false;
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // The tool inherits no descriptor of vux beyond the standard three.
+    if (posix_spawn_file_actions_addclosefrom_np(actions, 3) != 0) return false;
+#endif
+    return true;
+}
+
+// The tool starts with no signal blocked and the signals vux ignores or catches
+// back at their defaults.
+bool set_up_signals(posix_spawnattr_t* attributes) {
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigfillset(&defaults);
+    sigdelset(&defaults, SIGKILL);
+    sigdelset(&defaults, SIGSTOP);
+    return posix_spawnattr_setsigmask(attributes, &none) == 0 &&
+           posix_spawnattr_setsigdefault(attributes, &defaults) == 0 &&
+           posix_spawnattr_setflags(attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+}
+
+int wait_for(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return LAUNCH_FAILED;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return LAUNCH_FAILED;
+}
+
+}  // namespace
+
+int launch_and_wait(const LaunchSpec& spec) {
+    if (spec.argv.empty()) return LAUNCH_FAILED;
+    std::vector<char*> argv;
+    for (const std::string& word : spec.argv) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+
+    FileActions files;
+    SpawnAttributes attributes;
+    bool keep_terminal = host && host->tools_get_terminal();
+    if (!files.ok || !attributes.ok || !set_up_files(&files.actions, spec, keep_terminal) ||
+        !set_up_signals(&attributes.attributes))
+        return LAUNCH_FAILED;
+
+    HostSuspended suspended;
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], &files.actions, &attributes.attributes, argv.data(), environ) != 0)
+        return LAUNCH_FAILED;
+    return wait_for(pid);
+}
+
+int launch_and_wait(const char* command_line) {
+    LaunchSpec spec;
+    if (!make_launch_spec(split_words(command_line), spec)) return LAUNCH_FAILED;
+    return launch_and_wait(spec);
+}
