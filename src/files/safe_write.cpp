@@ -327,6 +327,8 @@ int safe_write(SafeWrite& job) {
         if (S_ISDIR(old.st_mode)) return EISDIR;
         return write_directly(job, target);
     }
+    // A file vux may not write is not replaced either.
+    if (exists && access(target.c_str(), W_OK) != 0) return errno;
     bool dir_writable = access(dir.c_str(), W_OK | X_OK) == 0;
     if (exists && (old.st_nlink > 1 || !dir_writable)) return write_in_place(job, target, old, dir, dir_writable);
 
@@ -347,7 +349,11 @@ int safe_write(SafeWrite& job) {
         }
     }
     // After the owner: changing it may clear the set-id bits.
-    fchmod(fd, exists ? old.st_mode & 07777 : new_file_mode());
+    if (fchmod(fd, exists ? old.st_mode & 07777 : new_file_mode()) != 0 && exists) {
+        close(fd);
+        remove_quietly(temp);
+        return write_in_place(job, target, old, dir, dir_writable);
+    }
     bool ok = write_contents(fd, job) && fsync(fd) == 0;
     int error = ok ? 0 : errno;
     if (!close_checked(fd) && !error) error = errno;

@@ -126,28 +126,37 @@ TEST_F(SaveSafety, FailureToCreateIsAlertedAndTheBufferStaysModified) {
     EXPECT_TRUE(snapshot().empty());
 }
 
-// Root passes every permission check, so the directory is made read-only for
-// a child that drops to an ordinary user.
-TEST_F(SaveSafety, ReadOnlyDirectoryIsWrittenInPlaceOrNotAtAll) {
+// Root passes every permission check, so these run in a child that drops to
+// an ordinary user.
+TEST_F(SaveSafety, PermissionsDecideBetweenReplacingWritingInPlaceAndRefusing) {
     fs::create_directory(dir / "ro");
+    fs::create_directory(dir / "rw");
     write("ro/open.txt", "old open");
     write("ro/closed.txt", "old closed");
+    write("rw/locked.txt", "old locked");
     fs::permissions(dir, fs::perms(0755));
     fs::permissions(dir / "ro/open.txt", fs::perms(0666));
     fs::permissions(dir / "ro/closed.txt", fs::perms(0644));
+    fs::permissions(dir / "rw/locked.txt", fs::perms(0444));
     fs::permissions(dir / "ro", fs::perms(0555));
+    fs::permissions(dir / "rw", fs::perms(0777));
+    // Owned by the user the child becomes, so only its mode stands in the way.
+    if (getuid() == 0) ASSERT_EQ(chown(path("rw/locked.txt").c_str(), 65534, 65534), 0);
     ino_t inode = stat_of(path("ro/open.txt")).st_ino;
     Buffer* open_buffer = edit("ro/open.txt", {"new open"});
     Buffer* closed_buffer = edit("ro/closed.txt", {"new closed"});
+    Buffer* locked_buffer = edit("rw/locked.txt", {"new locked"});
 
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
-        int open_result = save_buffer(open_buffer);
-        int closed_result = save_buffer(closed_buffer);
-        bool closed_alerted = was_shown("Permission denied");
-        _exit(open_result == 0 && closed_result == EACCES && closed_alerted ? 0 : 1);
+        int failures = 0;
+        failures += save_buffer(open_buffer) != 0;
+        failures += save_buffer(closed_buffer) != EACCES;
+        failures += save_buffer(locked_buffer) != EACCES;
+        failures += !was_shown("Permission denied");
+        _exit(failures);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -155,7 +164,11 @@ TEST_F(SaveSafety, ReadOnlyDirectoryIsWrittenInPlaceOrNotAtAll) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(stat_of(path("ro/open.txt")).st_ino, inode);
     fs::permissions(dir / "ro", fs::perms(0755));
-    EXPECT_EQ(snapshot(), (Files{{"ro", "<dir>"}, {"ro/open.txt", "new open"}, {"ro/closed.txt", "old closed"}}));
+    EXPECT_EQ(snapshot(), (Files{{"ro", "<dir>"},
+                                 {"ro/open.txt", "new open"},
+                                 {"ro/closed.txt", "old closed"},
+                                 {"rw", "<dir>"},
+                                 {"rw/locked.txt", "old locked"}}));
 }
 
 namespace {
