@@ -4,3 +4,18 @@
 // Follows the mouse until something else needs attention: a CommandId to run,
 // -1 when nothing was done, -2 when something was done but no command follows.
 int mouse_in_text();
+
+// Puts the cursor at the text under a screen cell; a cell at or below the end
+// of the window scrolls it by one line.
+void place_at_cell(int col, int row);
+
+// The left button pressed on a text cell: places the cursor, then follows a
+// drag (selecting) or a double click. The CommandId of a double click, else -1.
+int click_in_text(int col, int row);
+
+// Runs the scroll bar while the pointer is on the last column: paging with
+// auto-repeat and dragging the thumb.
+void scroll_bar_interaction();
+
+// Polls the mouse until no button is down.
+void wait_buttons_up();
