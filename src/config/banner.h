@@ -1,5 +1,6 @@
 // The banner lines of vux.msg, shown just above the bottom row.
 #pragma once
+#include <string>
 
 constexpr int MAX_BANNER_LINES = 16;
 constexpr int BANNER_LINE_LENGTH = 80;
@@ -11,3 +12,6 @@ const char* banner_line(int i);
 // Replaces the banner with these lines (at most 16, each cut to 80 characters);
 // count 0 leaves no banner. For the banner reader and for tests.
 void set_banner(const char* const* lines, int count);
+// Replaces the banner with the lines of the file at path; no banner when it
+// cannot be opened. read_banner (config.h) reads vux.msg this way.
+void read_banner_at(const std::string& path);
