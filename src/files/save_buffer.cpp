@@ -33,7 +33,7 @@ struct StreamSink {
             count -= part;
             if (!push_stream(file)) return false;
         }
-        std::memcpy(file->buffer + file->pos, bytes, count);
+        if (count) std::memcpy(file->buffer + file->pos, bytes, count);
         file->pos += count;
         return true;
     }

@@ -99,7 +99,7 @@ bool encode(Sink& sink, const Line* line, uint32_t flags, int tab, int strip, in
     const int line_end = !line->next ? 0 : unix_ends ? 1 : 2;
     if (!strip && load_tab == 0) {
         if (unsigned char* out = sink.reserve(length + line_end)) {
-            std::memcpy(out, text, length);
+            if (length) std::memcpy(out, text, length);
             out += length;
             if (line_end == 2) *out++ = '\r';
             if (line_end) *out++ = '\n';
@@ -137,7 +137,7 @@ bool encode(Sink& sink, const Line* line, uint32_t flags, int tab, int strip, in
         if (unsigned char* out = sink.reserve(tabs + blanks + (end - first) + line_end)) {
             for (int i = 0; i < tabs; ++i) *out++ = '\t';
             for (int i = 0; i < blanks; ++i) *out++ = ' ';
-            std::memcpy(out, text + first, end - first);
+            if (end > first) std::memcpy(out, text + first, end - first);
             out += end - first;
             if (line_end == 2) *out++ = '\r';
             if (line_end) *out++ = '\n';
