@@ -193,3 +193,16 @@ TEST_F(SaveCommands, SigtermWritesModifiedBuffersBesideTheirFiles) {
     EXPECT_EQ(stat_of(path("notes.txt.save.1")).st_mode & 0777, 0600u);
     (void)notes;
 }
+
+// The whole program: typed text, then Save and quit.
+TEST_F(SaveCommands, SaveAndQuitThroughTheProgramWritesTheFileAndEndsWithStatusZero) {
+    write("a.txt", "hello\n\tworld   \n");
+    write("keys", "\"X\" ctrl+z");
+    std::string command = "VUX_HOME='" + path("home") + "' XDG_STATE_HOME='" + path("state") + "' " VUX_BINARY
+                          " --headless --keys keys a.txt >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(read("a.txt"), "Xhello\n\tworld \n");
+    EXPECT_FALSE(fs::exists(dir / "a.bak"));
+}
