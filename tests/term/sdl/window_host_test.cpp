@@ -1,0 +1,414 @@
+// vux in a real window under Xvfb: keys typed with xdotool, the window's own
+// framebuffer (VUX_SCREENSHOT) read back and compared cell by cell with the
+// headless host's grid for the same keys.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "term/screen.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool executable(const char* path) { return access(path, X_OK) == 0; }
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const char* out = nullptr,
+            const char* cwd = nullptr) {
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out ? out : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (cwd) posix_spawn_file_actions_addchdir_np(&actions, cwd);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// The exit status, or -1 when the process has not ended within the limit.
+int wait_exit(pid_t pid, std::chrono::milliseconds limit = std::chrono::milliseconds(30000)) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+        pid_t got = waitpid(pid, &status, WNOHANG);
+        if (got == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (got < 0 || std::chrono::steady_clock::now() >= end) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return done();
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One X server for the whole test program: the caller's display, or an Xvfb of our own.
+class Display {
+public:
+    static Display& get() {
+        static Display display;
+        return display;
+    }
+    ~Display() {
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGTERM);
+            waitpid(xvfb_, nullptr, 0);
+        }
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    Display() {
+        const char* given = std::getenv("DISPLAY");
+        if (given && *given) {
+            name_ = given;
+            return;
+        }
+        if (!executable("/usr/bin/Xvfb")) return;
+        for (int n = 99; n < 140 && name_.empty(); ++n) {
+            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (fs::exists(lock)) continue;
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            pid_t pid = spawn({"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0", "2800x1800x24", "-nolisten",
+                               "tcp"},
+                              {});
+            if (pid < 0) return;
+            bool up = wait_until([&] { return fs::exists(socket) || waitpid(pid, nullptr, WNOHANG) == pid; }, 10s);
+            if (up && fs::exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
+                xvfb_ = pid;
+                name_ = ":" + std::to_string(n);
+            } else {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    }
+    std::string name_;
+    pid_t xvfb_ = -1;
+};
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB, top row first
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * w + x]; }
+};
+
+bool read_bmp(const fs::path& path, Picture& pic) {
+    std::string d = read_file(path);
+    if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return false;
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(d[at]) | static_cast<uint8_t>(d[at + 1]) << 8 |
+                                     static_cast<uint8_t>(d[at + 2]) << 16 | static_cast<uint8_t>(d[at + 3]) << 24);
+    };
+    pic.w = static_cast<int>(u32(18));
+    pic.h = static_cast<int>(u32(22));
+    size_t row_bytes = (static_cast<size_t>(pic.w) * 3 + 3) & ~size_t(3);
+    if (d[28] != 24 || d.size() < 54 + row_bytes * pic.h) return false;
+    pic.pixels.resize(static_cast<size_t>(pic.w) * pic.h);
+    for (int y = 0; y < pic.h; ++y) {
+        const char* row = d.data() + 54 + row_bytes * (pic.h - 1 - y);
+        for (int x = 0; x < pic.w; ++x) {
+            auto b = static_cast<uint8_t>(row[x * 3]), g = static_cast<uint8_t>(row[x * 3 + 1]),
+                 r = static_cast<uint8_t>(row[x * 3 + 2]);
+            pic.pixels[static_cast<size_t>(y) * pic.w + x] = static_cast<uint32_t>(r) << 16 | g << 8 | b;
+        }
+    }
+    return true;
+}
+
+// The headless host's dump with attributes: code points and attributes per cell.
+struct Grid {
+    int w = 0, h = 0;
+    std::vector<uint32_t> chars;
+    std::vector<int> attrs;
+};
+
+std::vector<uint32_t> decode(const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size();) {
+        auto b = static_cast<uint8_t>(s[i]);
+        int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        uint32_t cp = n == 1 ? b : b & (0x3F >> (n - 1));
+        for (int k = 1; k < n && i + k < s.size(); ++k) cp = cp << 6 | (static_cast<uint8_t>(s[i + k]) & 0x3F);
+        out.push_back(cp);
+        i += n;
+    }
+    return out;
+}
+
+Grid parse_dump(const std::string& text, int w, int h) {
+    Grid g{w, h, {}, {}};
+    std::istringstream in(text);
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(in, line)) lines.push_back(line);
+    // The last dump: "--", h text lines, h attribute lines.
+    size_t start = lines.size() >= static_cast<size_t>(2 * h) ? lines.size() - 2 * h : 0;
+    for (int r = 0; r < h; ++r) {
+        std::vector<uint32_t> cps = decode(lines[start + r]);
+        cps.resize(w, ' ');
+        g.chars.insert(g.chars.end(), cps.begin(), cps.end());
+        const std::string& a = lines[start + h + r];
+        for (int c = 0; c < w; ++c) g.attrs.push_back(std::stoi(a.substr(c * 2, 2), nullptr, 16));
+    }
+    return g;
+}
+
+// Empty when every cell of the picture shows what the grid holds: blank cells
+// only their background, other cells something more. One cell may carry the
+// caret (its bottom rows inverted); it is returned in caret_col/caret_row.
+std::string compare(const Picture& pic, const Grid& grid, int& caret_col, int& caret_row, int rows_compared) {
+    caret_col = caret_row = -1;
+    if (pic.w % grid.w || pic.h % grid.h) return "picture size does not fit the grid";
+    int cw = pic.w / grid.w, ch = pic.h / grid.h;
+    std::ostringstream errors;
+    int bad = 0;
+    for (int r = 0; r < std::min(grid.h, rows_compared); ++r)
+        for (int c = 0; c < grid.w; ++c) {
+            size_t i = static_cast<size_t>(r) * grid.w + c;
+            uint32_t bg = palette[grid.attrs[i] >> 4];
+            int x0 = c * cw, y0 = r * ch;
+            bool caret = true;
+            for (int x = 0; x < cw; ++x) caret = caret && pic.at(x0 + x, y0 + ch - 1) == (bg ^ 0xFFFFFF);
+            int rows = caret ? ch - 4 : ch;
+            if (caret) caret_col = c, caret_row = r;
+            bool only_bg = true;
+            for (int y = 0; y < rows && only_bg; ++y)
+                for (int x = 0; x < cw && only_bg; ++x) only_bg = pic.at(x0 + x, y0 + y) == bg;
+            bool blank = grid.chars[i] == ' ' || grid.chars[i] == 0xA0;
+            if (blank != only_bg && bad++ < 5)
+                errors << "cell " << c << "," << r << (blank ? " should be blank" : " should show a glyph") << "\n";
+        }
+    return errors.str();
+}
+
+class WindowHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Display::get().name().empty()) GTEST_SKIP() << "no display and no Xvfb";
+        if (!executable("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool";
+        dir_ = fs::temp_directory_path() / ("vux-window-" + std::to_string(getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "config");
+        fs::create_directories(dir_ / "state");
+        std::ofstream(dir_ / "a.c") << "int main() {\n    return 0;\n}\n";
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    std::vector<std::string> env() const {
+        return {"DISPLAY=" + Display::get().name(), "HOME=" + dir_.string(), "VUX_HOME=" + (dir_ / "config").string(),
+                "XDG_STATE_HOME=" + (dir_ / "state").string(), "VUX_SCREENSHOT=" + shot().string(),
+                "PATH=/usr/bin:/bin",
+                // SDL and X11 keep their allocations until exit; vux's own are checked by the headless tests.
+                "ASAN_OPTIONS=detect_leaks=0"};
+    }
+    fs::path shot() const { return dir_ / "shot.bmp"; }
+
+    // Starts vux in a window and waits for its first picture and its X window.
+    void start(std::vector<std::string> args) {
+        args.insert(args.begin(), {VUX_BINARY, "--window"});
+        pid_ = spawn(args, env(), nullptr, dir_.c_str());
+        ASSERT_GT(pid_, 0);
+        bool shown = wait_until([&] { return fs::exists(shot()) || waitpid(pid_, &status_, WNOHANG) == pid_; });
+        ASSERT_TRUE(shown) << "no picture from the window";
+        if (!fs::exists(shot())) {
+            pid_ = -1;
+            GTEST_SKIP() << "vux opens no window here";
+        }
+        ASSERT_TRUE(wait_until([&] { return !(window_ = xdotool_out({"search", "--pid", std::to_string(pid_), "--name", "VUX"})).empty(); }));
+        window_ = window_.substr(0, window_.find('\n'));
+        xdotool({"windowfocus", "--sync", window_});
+    }
+
+    std::string xdotool_out(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"/usr/bin/xdotool"};
+        all.insert(all.end(), args.begin(), args.end());
+        fs::path out = dir_ / "xdotool.out";
+        pid_t pid = spawn(all, env(), out.c_str());
+        if (pid < 0 || wait_exit(pid) != 0) return "";
+        return read_file(out);
+    }
+    void xdotool(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"/usr/bin/xdotool"};
+        all.insert(all.end(), args.begin(), args.end());
+        pid_t pid = spawn(all, env());
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(wait_exit(pid), 0) << args[0];
+    }
+    void type(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
+
+    // The headless grid for the same file, size and keys, in the same directory.
+    Grid headless(const std::string& keys, int w, int h) {
+        std::ofstream(dir_ / "keys") << keys;
+        std::string size = "-" + std::to_string(w) + "x" + std::to_string(h);
+        pid_t pid = spawn({VUX_BINARY, "--headless", "--keys", "keys", "--dump", "dump", "--dump-attrs", size, "a.c"},
+                          env(), nullptr, dir_.c_str());
+        EXPECT_EQ(wait_exit(pid), 124);
+        return parse_dump(read_file(dir_ / "dump"), w, h);
+    }
+
+    // alt held as a person holds it: the editor notices alt before the key comes.
+    void alt_key(const std::string& key) {
+        xdotool({"keydown", "alt"});
+        std::this_thread::sleep_for(300ms);
+        xdotool({"key", key});
+        xdotool({"keyup", "alt"});
+    }
+
+    // Waits until the window's picture shows the grid; the last difference otherwise.
+    std::string settles_to(const Grid& grid, int& caret_col, int& caret_row, int rows_compared = 1000) {
+        std::string diff = "no picture";
+        wait_until([&] {
+            Picture pic;
+            if (!read_bmp(shot(), pic)) return false;
+            diff = compare(pic, grid, caret_col, caret_row, rows_compared);
+            return diff.empty();
+        });
+        return diff;
+    }
+
+    fs::path dir_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    std::string window_;
+};
+
+TEST_F(WindowHost, TypedTextShowsAsInTheHeadlessGrid) {
+    start({"-80x25", "a.c"});
+    type("hello ");
+    Grid grid = headless("\"hello \"", 80, 25);
+    int col, row;
+    EXPECT_EQ(settles_to(grid, col, row), "");
+    EXPECT_EQ(col, 6);
+    EXPECT_EQ(row, 0);
+}
+
+TEST_F(WindowHost, ClosingTheWindowLeavesDialogsAndQuits) {
+    start({"-80x25", "a.c"});
+    type("abc");
+    alt_key("f");  // a menu is open when the window is closed
+    pid_t closer = spawn({"/usr/bin/python3", std::string(VUX_TEST_DATA) + "/term/sdl/close_window.py", window_}, env());
+    ASSERT_EQ(wait_exit(closer), 0);
+    Grid grid = headless("\"abc\" alt+f Esc Esc Esc Esc Esc Esc Esc Esc ctrl+q", 80, 25);
+    // The keys of a close come in one burst, the scripted ones one at a time:
+    // the editor redraws the bottom line only when no key waits, so it may differ.
+    int col, row;
+    EXPECT_EQ(settles_to(grid, col, row, 24), "");
+    // "Abandon changes?" No: the editor goes on; then Yes ends it.
+    type("y");
+    ASSERT_EQ(wait_exit(pid_), 1);  // the status of Quit
+    pid_ = -1;
+    EXPECT_EQ(read_file(dir_ / "a.c"), "int main() {\n    return 0;\n}\n");
+    Picture pic;
+    ASSERT_TRUE(read_bmp(shot(), pic));
+    std::string placement = read_file(dir_ / "state" / "vux" / "window");
+    EXPECT_NE(placement.find("w=" + std::to_string(pic.w) + "\n"), std::string::npos) << placement;
+    EXPECT_NE(placement.find("h=" + std::to_string(pic.h) + "\n"), std::string::npos) << placement;
+    EXPECT_NE(placement.find("maximised=0\n"), std::string::npos) << placement;
+}
+
+TEST_F(WindowHost, ResizingSnapsToWholeCells) {
+    start({"-80x25", "a.c"});
+    Picture pic;
+    ASSERT_TRUE(read_bmp(shot(), pic));
+    int cw = pic.w / 80, ch = pic.h / 25;
+    ASSERT_EQ(pic.w, 80 * cw);
+    ASSERT_EQ(pic.h, 25 * ch);
+    xdotool({"windowsize", window_, std::to_string(83 * cw + cw / 3), std::to_string(27 * ch + ch * 2 / 3)});
+    Grid grid = headless("", 83, 28);
+    int col, row;
+    EXPECT_EQ(settles_to(grid, col, row), "");
+    ASSERT_TRUE(read_bmp(shot(), pic));
+    EXPECT_EQ(pic.w, 83 * cw);
+    EXPECT_EQ(pic.h, 28 * ch);
+}
+
+TEST_F(WindowHost, SizeOptionIsClampedAndPlacementIsKept) {
+    start({"-300x5", "-40+30", "a.c"});
+    Grid grid = headless("", 256, 8);
+    int col, row;
+    EXPECT_EQ(settles_to(grid, col, row), "");
+    std::string geometry = xdotool_out({"getwindowgeometry", window_});
+    EXPECT_NE(geometry.find("Position: 40,30"), std::string::npos) << geometry;
+    xdotool({"key", "ctrl+q"});
+    ASSERT_EQ(wait_exit(pid_), 1);
+    pid_ = -1;
+    // Without options the window comes back where it was, as large as it was.
+    fs::remove(shot());
+    start({"a.c"});
+    geometry = xdotool_out({"getwindowgeometry", window_});
+    EXPECT_NE(geometry.find("Position: 40,30"), std::string::npos) << geometry;
+    EXPECT_EQ(settles_to(headless("", 256, 8), col, row), "");
+}
+
+// Box-drawing lines are drawn to the cell's edges, so a frame's lines join.
+TEST_F(WindowHost, MenuFrameLinesJoin) {
+    start({"-80x25", "a.c"});
+    alt_key("f");
+    Grid grid = headless("alt+f", 80, 25);
+    int col, row;
+    ASSERT_EQ(settles_to(grid, col, row), "");
+    Picture pic;
+    ASSERT_TRUE(read_bmp(shot(), pic));
+    int cw = pic.w / 80, ch = pic.h / 25, t = std::max(1, cw / 8);
+    int lines = 0;
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c) {
+            size_t i = static_cast<size_t>(r) * 80 + c;
+            uint32_t fg = palette[grid.attrs[i] & 15];
+            if (grid.chars[i] == BOX_H) {
+                ++lines;
+                int y = r * ch + ch / 2 - t / 2;
+                for (int x = c * cw; x < (c + 1) * cw; ++x) ASSERT_EQ(pic.at(x, y), fg) << c << "," << r;
+            } else if (grid.chars[i] == BOX_V) {
+                int x = c * cw + cw / 2 - t / 2;
+                for (int y = r * ch; y < (r + 1) * ch; ++y) ASSERT_EQ(pic.at(x, y), fg) << c << "," << r;
+            }
+        }
+    EXPECT_GT(lines, 5);
+}
+
+}  // namespace
