@@ -39,7 +39,9 @@ void append_exit_code(Buffer* errors, int exit_code) {
     errors->cursor_index = last->length;
     char text[32];
     int n = std::snprintf(text, sizeof text, "Exit code %d", exit_code);
-    if (split_line(errors, nullptr)) insert_text(errors, text, n, nullptr);
+    // The empty line after the messages' final line end takes the code, so
+    // that no blank line ends the list before it.
+    if (last->length == 0 || split_line(errors, nullptr)) insert_text(errors, text, n, nullptr);
     errors->cursor_line = cursor;
     errors->cursor_index = index;
     errors->flags &= ~BUF_MODIFIED;
