@@ -61,12 +61,17 @@ struct SaveJob {
 bool write_all_lines(FileStream* file, void* context) {
     SaveJob& job = *static_cast<SaveJob*>(context);
     const uint32_t flags = job.buffer->flags;
+    const int strip = StripOnSave, load_tab = LoadTabSize;
+    StreamSink sink{file};
     for (const Line* line = job.buffer->first_line; line; line = line->next) {
         int bad = -1;
-        if (write_line(file, line, flags, job.tab, &bad)) continue;
+        if (line_encoding::encode(sink, line, flags, job.tab, strip, load_tab, false, &bad)) continue;
         if (bad >= 0) {
             job.bad_line = line;
             job.bad_index = bad;
+            errno = ENOEXEC;
+        } else if (errno <= 0) {
+            errno = EIO;
         }
         return false;
     }
