@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Times saving a large C-like file in vux (headless, Write to its own name) and
 # in vim (w! OUT), in the same run. Both replace an existing copy of the file,
-# so both pay for the old one being freed. Each editor's own loading and
-# quitting is timed separately and taken off, so what is compared is the save
-# alone, fsync included (vim fsyncs by default; vux fsyncs the file and its
-# directory).
+# so both pay for the old one being freed. Each editor's own loading, key
+# handling and quitting is timed separately and taken off, so what is compared
+# is the save alone, fsync included (vim fsyncs by default; vux fsyncs the file
+# and its directory).
 #   bench/save_vs_vim.sh BUILD_DIR [FILE] [RUNS]
 # Without FILE, a 100 MB file of 2.5 million lines is generated once into
 # ${TMPDIR:-/tmp}/vux-bench/big.c by bench/gen_c_file.py. Builds nothing.
@@ -29,7 +29,9 @@ fi
 size=$(stat -c %s "$file")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-printf 'ctrl+q\n' > "$work/quit.keys"
+# The same keys without the save (the Write box cancelled), so that the
+# headless host's pacing of the keys is taken off too.
+printf 'ctrl+w Esc ctrl+q\n' > "$work/quit.keys"
 printf 'ctrl+w Enter ctrl+q\n' > "$work/write.keys"
 export VUX_HOME=$work/config XDG_STATE_HOME=$work/state
 
@@ -58,7 +60,7 @@ awk -v a="$vux_load" -v b="$vux_save" -v c="$vim_load" -v d="$vim_save" -v size=
     -v file="$file" 'BEGIN {
     vux = b - a; vim = d - c
     printf "file          %s (%.1f MB), best of %d\n", file, size / 1e6, runs
-    printf "vux           load+quit %.2f s, load+write+quit %.2f s: save %.2f s\n", a, b, vux
+    printf "vux           load+cancel+quit %.2f s, load+write+quit %.2f s: save %.2f s\n", a, b, vux
     printf "vim           load+quit %.2f s, load+write+quit %.2f s: save %.2f s\n", c, d, vim
     printf "ratio         %.2f (vux save / vim save)\n", (vim > 0) ? vux / vim : 0
 }'
