@@ -48,6 +48,9 @@ void note_top_index(Buffer* buffer, int cursor_visible_index) {
     if (cursor_visible_index < 0) return;
     int top = cursor_visible_index - (cursor_row - first_text_row());
     if (top < 0) return;
+    // The cache now matches the new top, so the redraw would not notice the
+    // move by itself: the thumb must be drawn again.
+    if (buffer->top_index_cache != top || buffer->top_index_line != buffer->top_line) scroll_bar_dirty = true;
     buffer->top_index_cache = top;
     buffer->top_index_line = buffer->top_line;
 }

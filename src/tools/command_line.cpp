@@ -23,6 +23,14 @@ struct Builder {
         text += part;
         words.insert(part);
     }
+    // What the user types at the tool's prompt is part of the command the user
+    // means to run ("Run command|%p"), so it is split like the template itself.
+    void typed(const std::string& value) {
+        for (char c : value) {
+            if (full()) break;
+            literal(c);
+        }
+    }
 };
 
 std::string upper(std::string name) {
@@ -73,7 +81,7 @@ ExpandResult expand_template(const char* tool_template, const TokenSource& sourc
             case 'P': {
                 std::string answer;
                 if (!source.ask || !source.ask(answer)) return ExpandResult::cancelled;
-                line.insert(answer);
+                line.typed(answer);
                 break;
             }
             case 'n':

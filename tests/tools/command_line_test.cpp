@@ -45,12 +45,13 @@ TEST_F(ExpandTemplate, AFileNameWithBlanksQuotesAndDollarsIsOneArgumentAnywhere)
     EXPECT_EQ(argv(), (std::vector<std::string>{"cat", name, name, "pre" + name + "post"}));
 }
 
-TEST_F(ExpandTemplate, PromptedWordAndVariableTextsAreInsertedNotSplit) {
+TEST_F(ExpandTemplate, WordAndVariableTextsAreInsertedNotSplitWhileATypedCommandIsSplit) {
     word = "a b";
     ASSERT_EQ(expand("man %w"), ExpandResult::ok);
     EXPECT_EQ(argv(), (std::vector<std::string>{"man", "a b"}));
+    // What the user types at the prompt is the command to run ("Run command|%p").
     ASSERT_EQ(expand("%p"), ExpandResult::ok);
-    EXPECT_EQ(argv(), (std::vector<std::string>{"sort -r"}));
+    EXPECT_EQ(argv(), (std::vector<std::string>{"sort", "-r"}));
     ASSERT_EQ(expand("run %eEDITOR% x"), ExpandResult::ok);
     EXPECT_EQ(argv(), (std::vector<std::string>{"run", "vi -u", "x"}));
     ASSERT_EQ(expand("bash -c \"%p < _in_ > _out_\""), ExpandResult::ok);
