@@ -160,6 +160,7 @@ void move_screen(bool down) {
         buffer->top_index_cache = top_index;
         buffer->top_index_line = buffer->top_line;
     }
+    if (moved) scroll_bar_dirty = true;  // the cache follows the top, so the redraw cannot tell
     place_by_column();
     update_view();
     if (cursor_index >= 0) note_top_index(buffer, cursor_index + (down ? moved : -moved));
