@@ -34,7 +34,7 @@ Counts count_buffer(const Buffer* buffer) {
         }
     }
     if (!(buffer->flags & BUF_BINARY) && counts.lines > 1)
-        counts.bytes += (counts.lines - 1) * (buffer->flags & BUF_UNIX ? 1 : 2);
+        counts.bytes += (counts.lines - 1) * (buffer->flags & (BUF_UNIX | BUF_CR_ENDS) ? 1 : 2);
     return counts;
 }
 

@@ -38,11 +38,17 @@ static const unsigned char* find_text_special(const unsigned char* p, const unsi
 
 // After a CR: a following LF belongs to the same line end. The end of the
 // file is left for the next read, which then yields the final empty line.
-static bool skip_lf_after_cr(FileStream* file) {
+// After a CR: takes a following LF with it; a CR alone is remembered in flags.
+static bool skip_lf_after_cr(FileStream* file, uint32_t& flags) {
     int next = file_peek(file);
+    flags &= ~BUF_UNIX;
     if (next == '\n') {
         ++file->pos;
-    } else if (next < 0) {
+        flags &= ~BUF_CR_ENDS;
+        return true;
+    }
+    flags |= BUF_CR_ENDS;
+    if (next < 0) {
         if (errno != FILE_END) return false;
         errno = 0;
     }
@@ -56,11 +62,10 @@ static bool end_full_line(FileStream* file, uint32_t& flags) {
     if (next < 0) return errno == FILE_END;
     if (next == '\n') {
         ++file->pos;
-        flags |= BUF_UNIX;
+        flags = (flags | BUF_UNIX) & ~BUF_CR_ENDS;
     } else if (next == '\r') {
         ++file->pos;
-        flags &= ~BUF_UNIX;
-        return skip_lf_after_cr(file);
+        return skip_lf_after_cr(file, flags);
     } else {
         flags |= BUF_SPLIT;
     }
@@ -96,12 +101,11 @@ static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& block
         }
         ++file->pos;
         if (*q == '\n') {
-            flags |= BUF_UNIX;
+            flags = (flags | BUF_UNIX) & ~BUF_CR_ENDS;
             break;
         }
         if (*q == '\r') {
-            flags &= ~BUF_UNIX;
-            if (!skip_lf_after_cr(file)) return nullptr;
+            if (!skip_lf_after_cr(file, flags)) return nullptr;
             break;
         }
         int blanks = tab - n % tab;

@@ -95,14 +95,14 @@ bool encode(Sink& sink, const Line* line, uint32_t flags, int tab, int strip, in
     }
     if (flags & BUF_BINARY) return sink.put(text, length);
 
-    const bool unix_ends = flags & BUF_UNIX;
-    const int line_end = !line->next ? 0 : unix_ends ? 1 : 2;
+    // 0 none (the last line), 1 LF, 2 CR LF, 3 CR alone.
+    const int line_end = !line->next ? 0 : (flags & BUF_UNIX) ? 1 : (flags & BUF_CR_ENDS) ? 3 : 2;
     if (!strip && load_tab == 0) {
         if (unsigned char* out = sink.reserve(length + line_end)) {
             if (length) std::memcpy(out, text, length);
             out += length;
-            if (line_end == 2) *out++ = '\r';
-            if (line_end) *out++ = '\n';
+            if (line_end >= 2) *out++ = '\r';
+            if (line_end == 1 || line_end == 2) *out++ = '\n';
             sink.commit(out);
             return true;
         }
@@ -139,15 +139,20 @@ bool encode(Sink& sink, const Line* line, uint32_t flags, int tab, int strip, in
             for (int i = 0; i < blanks; ++i) *out++ = ' ';
             if (end > first) std::memcpy(out, text + first, end - first);
             out += end - first;
-            if (line_end == 2) *out++ = '\r';
-            if (line_end) *out++ = '\n';
+            if (line_end >= 2) *out++ = '\r';
+            if (line_end == 1 || line_end == 2) *out++ = '\n';
             sink.commit(out);
             return true;
         }
         if (!sink.fill('\t', tabs) || !sink.fill(' ', blanks) || !sink.put(text + first, end - first)) return false;
     }
     static const unsigned char crlf[2] = {'\r', '\n'};
-    return line_end == 0 || (line_end == 1 ? sink.put(crlf + 1, 1) : sink.put(crlf, 2));
+    switch (line_end) {
+        case 1: return sink.put(crlf + 1, 1);
+        case 2: return sink.put(crlf, 2);
+        case 3: return sink.put(crlf, 1);
+        default: return true;
+    }
 }
 
 }  // namespace line_encoding

@@ -25,6 +25,9 @@ enum : uint32_t {
     OPEN_FOLD = 0x2000,  // open flag: fold after loading
     BUF_UNIX = 0x4000,
     OPEN_WRAP = 0x8000,  // open flag: wordwrap at WrapColumn
+    // Lines end with CR alone on disk (the last line end read decides, as for
+    // BUF_UNIX), so that such a file is written back as it was.
+    BUF_CR_ENDS = 0x20000000,
 };
 
 // Open flags of load_file and open_file beyond the bits shared with BUF_*.

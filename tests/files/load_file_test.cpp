@@ -46,12 +46,12 @@ static std::string numbered_bytes(int n) {
 }
 
 static const ByteCase byte_cases[] = {
-    {"CR LF", "a\r\nb\r\n", 8, 0, {"a", "b", ""}, 0, BUF_UNIX | BUF_SPLIT},
-    {"LF", "a\nb", 8, 0, {"a", "b"}, BUF_UNIX, 0},
-    {"lone CR", "a\rb", 8, 0, {"a", "b"}, 0, BUF_UNIX},
-    {"LF CR", "a\n\rb", 8, 0, {"a", "", "b"}, 0, BUF_UNIX},
-    {"CR at the end", "a\r", 8, 0, {"a", ""}, 0, BUF_UNIX},
-    {"CR CR LF", "a\r\r\n", 8, 0, {"a", "", ""}, 0, BUF_UNIX},
+    {"CR LF", "a\r\nb\r\n", 8, 0, {"a", "b", ""}, 0, BUF_UNIX | BUF_SPLIT | BUF_CR_ENDS},
+    {"LF", "a\nb", 8, 0, {"a", "b"}, BUF_UNIX, BUF_CR_ENDS},
+    {"lone CR", "a\rb", 8, 0, {"a", "b"}, BUF_CR_ENDS, BUF_UNIX},
+    {"LF CR", "a\n\rb", 8, 0, {"a", "", "b"}, BUF_CR_ENDS, BUF_UNIX},
+    {"CR at the end", "a\r", 8, 0, {"a", ""}, BUF_CR_ENDS, BUF_UNIX},
+    {"CR CR LF", "a\r\r\n", 8, 0, {"a", "", ""}, 0, BUF_UNIX | BUF_CR_ENDS},
     {"empty file", "", 8, 0, {""}, 0, BUF_UNIX | BUF_SPLIT},
     {"leading tab", "\tx", 8, 0, {"        x"}, 0, 0},
     {"inner tab", "ab\tc", 8, 0, {"ab      c"}, 0, 0},

@@ -101,6 +101,8 @@ const RoundTrip round_trips[] = {
     {"Unix", 0, false, "one\ntwo\n\nfour\n"},
     {"no final line end", 0, false, "one\ntwo"},
     {"DOS without a final line end", 0, false, "one\r\ntwo"},
+    {"lone CR", 0, false, "one\rtwo\r\rfour\r"},
+    {"lone CR with the defaults", 0, true, "a\r\tb\r"},
     {"empty file", 0, false, ""},
     {"NUL and 8-bit bytes", 0, false, every_byte_but_line_ends() + "\n" + every_byte_but_line_ends() + "\n"},
     {"tabs and trailing blanks", 0, false, "\tx  \n  \n \t y\t\n"},
@@ -138,14 +140,16 @@ INSTANTIATE_TEST_SUITE_P(Files, SaveRoundTrip, ::testing::ValuesIn(round_trips),
     return name;
 });
 
-// Lone CR line ends come back as CR LF: loading keeps only whether the last
-// line end was a lone LF.
-TEST_F(SaveTest, LoneCrLineEndsComeBackAsCrLf) {
+// Mixed line ends cannot all come back: the last line end read decides for the file.
+TEST_F(SaveTest, MixedLineEndsTakeTheLastOne) {
     StripOnSave = 0;
     LoadTabSize = 0;
-    write("mac.txt", "a\rb\r");
-    ASSERT_EQ(save_buffer(load("mac.txt")), 0);
-    EXPECT_EQ(read("mac.txt"), "a\r\nb\r\n");
+    write("mixed.txt", "a\r\nb\rc\n");
+    ASSERT_EQ(save_buffer(load("mixed.txt")), 0);
+    EXPECT_EQ(read("mixed.txt"), "a\nb\nc\n");
+    write("mixed2.txt", "a\nb\r");
+    ASSERT_EQ(save_buffer(load("mixed2.txt")), 0);
+    EXPECT_EQ(read("mixed2.txt"), "a\rb\r");
 }
 
 TEST_F(SaveTest, BadHexTextFailsOnTheOffendingCharacterAndLeavesTheFile) {

@@ -141,7 +141,9 @@ TEST_F(SaveSafety, PermissionsDecideBetweenReplacingWritingInPlaceAndRefusing) {
     fs::permissions(dir / "ro", fs::perms(0555));
     fs::permissions(dir / "rw", fs::perms(0777));
     // Owned by the user the child becomes, so only its mode stands in the way.
-    if (getuid() == 0) ASSERT_EQ(chown(path("rw/locked.txt").c_str(), 65534, 65534), 0);
+    if (getuid() == 0) {
+        ASSERT_EQ(chown(path("rw/locked.txt").c_str(), 65534, 65534), 0);
+    }
     ino_t inode = stat_of(path("ro/open.txt")).st_ino;
     Buffer* open_buffer = edit("ro/open.txt", {"new open"});
     Buffer* closed_buffer = edit("ro/closed.txt", {"new closed"});
