@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "files/emergency_save.h"
 #include "loop/loop_state.h"
 #include "term/cp437.h"
 #include "term/input.h"
@@ -311,6 +312,7 @@ int run_headless_host(int argc, char** argv) {
 
     HeadlessHost headless(std::move(tokens), dump, dump_attrs);
     host = &headless;
+    install_emergency_save_handlers();  // a killed scripted run keeps its changes too
     int argn = static_cast<int>(args.size());
     args.push_back(nullptr);
     int status = editor_main(argn, args.data());
