@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -198,6 +199,7 @@ public:
     void suspend() override {
         std::lock_guard<std::mutex> paint(paint_mutex_);
         suspended_ = true;
+        notify('s');  // the reader stops reading the terminal: its keys are the tool's now
         give_back_terminal();
     }
 
@@ -205,9 +207,13 @@ public:
         std::lock_guard<std::mutex> paint(paint_mutex_);
         take_terminal();
         suspended_ = false;
+        notify('r');
         writer_.invalidate();
         paint_locked();
     }
+
+    // A tool runs in this terminal, with its keyboard.
+    bool tools_get_terminal() const override { return true; }
 
     void input_loop();
     void stop() {
@@ -246,7 +252,7 @@ private:
     std::mutex state_mutex_;   // modifier state, deferred keys, messages
     TtyWriter writer_;
     TtyClipboard clipboard_;
-    bool suspended_ = false;
+    std::atomic<bool> suspended_{false};
     bool running_ = true;
     bool kitty_ = false;
     bool kitty_answered_ = false;
@@ -389,12 +395,13 @@ void TtyHost::input_loop() {
     std::string pending;
     bool waited = false;  // the Esc timeout ran out with bytes pending
     while (running_) {
-        struct pollfd fds[2] = {{tty_in, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-        int timeout = !pending.empty() && !pasting_ ? ESC_TIMEOUT_MS : -1;
-        int n = poll(fds, 2, timeout);
+        // While a tool runs, only the wake pipe is watched (resume writes to it).
+        struct pollfd fds[2] = {{wake_pipe[0], POLLIN, 0}, {tty_in, POLLIN, 0}};
+        int timeout = !pending.empty() && !pasting_ && !suspended_ ? ESC_TIMEOUT_MS : -1;
+        int n = poll(fds, suspended_ ? 1 : 2, timeout);
         if (n < 0 && errno != EINTR) break;
         waited = n == 0;
-        if (n > 0 && (fds[1].revents & POLLIN)) {
+        if (n > 0 && (fds[0].revents & POLLIN)) {
             char what[64];
             ssize_t got = read(wake_pipe[0], what, sizeof what);
             for (ssize_t i = 0; i < got; ++i) {
@@ -411,7 +418,7 @@ void TtyHost::input_loop() {
                 }
             }
         }
-        if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (n > 0 && !suspended_ && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
             char chunk[4096];
             ssize_t got = read(tty_in, chunk, sizeof chunk);
             if (got <= 0) {
