@@ -162,6 +162,9 @@ def run_case(name, script, args, files):
             else:
                 tmux.run("send-keys", tmux_key(tok))
             tmux.settle()
+        # A script that runs out while vux waits ends with one more dump (headless status 124).
+        if len(expected) == len(actual) + 1 and tmux.alive():
+            actual.append(tmux.settle())
         ok = len(expected) == len(actual)
         if not ok:
             print(f"FAIL {name}: {len(expected)} headless dumps, {len(actual)} terminal dumps")
@@ -211,6 +214,13 @@ def main():
     else:
         print("FAIL vux did not end")
         failures += 1
+    tmux.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
+    # Keys that need tmux's extended keys: ctrl+Backspace (Undo), ctrl+] (macro) and ctrl+Enter (play).
+    ok, tmux, work = run_case("extended-keys", '"abc" ctrl+Backspace dump ctrl+] "xy" ctrl+] ctrl+Enter dump',
+                              ["sample.c"], {"sample.c": sample})
+    failures += not ok
     tmux.kill()
     shutil.rmtree(work, ignore_errors=True)
 
