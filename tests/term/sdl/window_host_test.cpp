@@ -3,6 +3,7 @@
 // headless host's grid for the same keys.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -101,22 +102,32 @@ private:
             return;
         }
         if (!executable("/usr/bin/Xvfb")) return;
-        for (int n = 99; n < 140 && name_.empty(); ++n) {
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (fs::exists(lock)) continue;
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            pid_t pid = spawn({"/usr/bin/Xvfb", ":" + std::to_string(n), "-screen", "0", "2800x1800x24", "-nolisten",
-                               "tcp"},
-                              {});
-            if (pid < 0) return;
-            bool up = wait_until([&] { return fs::exists(socket) || waitpid(pid, nullptr, WNOHANG) == pid; }, 10s);
-            if (up && fs::exists(socket) && waitpid(pid, nullptr, WNOHANG) == 0) {
-                xvfb_ = pid;
-                name_ = ":" + std::to_string(n);
-            } else {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
+        // Xvfb picks a free display itself and names it on a pipe, so test
+        // programs running side by side never fight over one.
+        int pipe_fds[2];
+        if (pipe(pipe_fds) != 0) return;
+        pid_t pid = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", "2800x1800x24",
+                           "-nolisten", "tcp"},
+                          {});
+        close(pipe_fds[1]);
+        std::string number;
+        if (pid > 0) {
+            auto end = std::chrono::steady_clock::now() + 10s;
+            while (std::chrono::steady_clock::now() < end) {
+                struct pollfd p = {pipe_fds[0], POLLIN, 0};
+                if (poll(&p, 1, 200) <= 0) continue;
+                char c;
+                if (read(pipe_fds[0], &c, 1) != 1 || c == '\n') break;
+                number += c;
             }
+        }
+        close(pipe_fds[0]);
+        if (pid > 0 && !number.empty() && waitpid(pid, nullptr, WNOHANG) == 0) {
+            xvfb_ = pid;
+            name_ = ":" + number;
+        } else if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
         }
     }
     std::string name_;
