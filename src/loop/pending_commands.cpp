@@ -5,5 +5,4 @@
 #define LATER __attribute__((weak))
 
 LATER void cmd_help(KeyCode) {}
-LATER void cmd_relax(KeyCode) {}
 LATER void cmd_about(KeyCode) {}
