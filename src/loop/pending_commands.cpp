@@ -4,5 +4,3 @@
 
 #define LATER __attribute__((weak))
 
-LATER void cmd_help(KeyCode) {}
-LATER void cmd_about(KeyCode) {}
