@@ -1,8 +1,10 @@
 // The screensaver: Game of Life, reseeded when the population dies down or freezes.
 #include "games/screensaver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "config/config.h"
 #include "display/text_window.h"
@@ -97,72 +99,82 @@ uint8_t life_attr(bool alive, int neighbours) {
     return alive ? colours[neighbours] : 0;
 }
 
+LifeScreen::LifeScreen(int w, int h)
+    : width(w), height(h), current(static_cast<size_t>(w) * h, 0), next(current), before(current) {}
+
+int life_generation(LifeScreen& life) {
+    int width = life.width, height = life.height;
+    if (life.m > 0) {
+        --life.m;
+    } else if (life.m < 0) {
+        ++life.m;
+    } else {
+        if (life.n > 0) {
+            --life.n;
+        } else {
+            std::fill(life.current.begin(), life.current.end(), 0);
+            life.n = 4;
+        }
+        int pattern = std::rand() % LIFE_PATTERNS;
+        int w, h;
+        pattern_size(pattern, w, h);
+        // A screen too small for the pattern and its margin gets it at the corner, cut.
+        int x = width - w - 4 > 0 ? std::rand() % (width - w - 4) : 0;
+        int y = height - h - 4 > 0 ? std::rand() % (height - h - 4) : 0;
+        seed_pattern(life.current, width, height, pattern, x + 2, y + 2);
+        life.m = (std::rand() & 127) + 4;
+    }
+    life_step(life.current, life.next, width, height);
+    int alive = 0;
+    for (uint8_t cell : life.next) alive += cell != 0;
+    if (life.m > 0 && alive < 24) {
+        life.m = -8;
+        life.n = 4;
+    } else if (life.m > 0 && (life.next == life.current || life.next == life.before)) {
+        life.m = -8;
+    }
+    return alive;
+}
+
+void life_rotate(LifeScreen& life) {
+    std::swap(life.before, life.current);
+    std::swap(life.current, life.next);
+}
+
 namespace {
 
 bool woken() { return input_pending() || term_mouse_changed() || (term_shift_state() & (MOD_ALT | MOD_CTRL)); }
 
+void draw_generation(const LifeScreen& life) {
+    for (int row = 0; row < life.height; ++row) {
+        term_goto(0, row);
+        for (int col = 0; col < life.width; ++col) {
+            bool live = life.next[row * life.width + col];
+            term_set_attr(life_attr(live, live_neighbours(life.next, life.width, life.height, col, row)));
+            term_putc('*');
+        }
+    }
+}
+
 }  // namespace
 
 void run_screensaver() {
-    int width = screen.width, height = screen.height;
-    size_t size = static_cast<size_t>(width) * height;
-    std::vector<uint8_t> current(size, 0), next(size, 0), before(size, 0);
+    LifeScreen life(screen.width, screen.height);
     // Only what the mouse does from now on wakes the editor.
     term_poll_mouse();
     term_hide_cursor();
     term_set_attr(PLAIN_ATTR);
     term_clear();
-    int m = 0, n = 4;
     for (;;) {
-        if (m > 0) {
-            --m;
-        } else if (m < 0) {
-            ++m;
-        } else {
-            if (n > 0) {
-                --n;
-            } else {
-                std::fill(current.begin(), current.end(), 0);
-                n = 4;
-            }
-            int pattern = std::rand() % LIFE_PATTERNS;
-            int w, h;
-            pattern_size(pattern, w, h);
-            // A screen too small for the pattern and its margin gets it at the corner, cut.
-            int x = width - w - 4 > 0 ? std::rand() % (width - w - 4) : 0;
-            int y = height - h - 4 > 0 ? std::rand() % (height - h - 4) : 0;
-            seed_pattern(current, width, height, pattern, x + 2, y + 2);
-            m = (std::rand() & 127) + 4;
-        }
-        life_step(current, next, width, height);
-
-        int alive = 0;
-        for (int row = 0; row < height; ++row) {
-            term_goto(0, row);
-            for (int col = 0; col < width; ++col) {
-                bool live = next[row * width + col];
-                alive += live;
-                term_set_attr(life_attr(live, live_neighbours(next, width, height, col, row)));
-                term_putc('*');
-            }
-        }
-
-        if (m > 0 && alive < 24) {
-            m = -8;
-            n = 4;
-        } else if (m > 0 && (next == current || next == before)) {
-            m = -8;
-        }
-
+        life_generation(life);
+        draw_generation(life);
         bool stop = false;
         for (int i = 0; i < 10 && !stop; ++i) {
             term_delay(32);
             stop = woken();
         }
         if (stop || woken()) break;
-
-        std::swap(before, current);
-        std::swap(current, next);
+        life_rotate(life);
     }
     term_flush_keys();
     term_show_cursor();

@@ -76,6 +76,84 @@ TEST(LifeTest, LiveCellsAreColouredByNeighbours) {
     }
 }
 
+// Blocks (still lifes) of four cells in rows 3 and 4 of a 60 x 20 screen, the first at column 2.
+void put_blocks(LifeScreen& life, int count) {
+    for (int i = 0; i < count; ++i)
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) life.current[(3 + dy) * life.width + 2 + 3 * i + dx] = 1;
+}
+
+bool corner_block_alive(const LifeScreen& life) {
+    int w = life.width, h = life.height;
+    return life.current[(h - 3) * w + w - 3] && life.current[(h - 3) * w + w - 2] &&
+           life.current[(h - 2) * w + w - 3] && life.current[(h - 2) * w + w - 2];
+}
+
+int population(const std::vector<uint8_t>& cells) {
+    int n = 0;
+    for (uint8_t c : cells) n += c != 0;
+    return n;
+}
+
+void put_corner_block(LifeScreen& life) {
+    // Seeded patterns end four cells before the right and bottom edges, so they never reach it.
+    int w = life.width, h = life.height;
+    life.current[(h - 3) * w + w - 3] = life.current[(h - 3) * w + w - 2] = 1;
+    life.current[(h - 2) * w + w - 3] = life.current[(h - 2) * w + w - 2] = 1;
+}
+
+TEST(LifeSeedingTest, AFewSurvivorsAreSeededAgainEightGenerationsLaterUnwiped) {
+    std::srand(7);
+    LifeScreen life(60, 20);
+    life.m = 50;
+    life.n = 1;
+    put_corner_block(life);
+    EXPECT_EQ(life_generation(life), 4);
+    EXPECT_EQ(life.m, -8);
+    EXPECT_EQ(life.n, 4);
+    for (int i = 0; i < 8; ++i) {
+        life_rotate(life);
+        life_generation(life);
+        EXPECT_EQ(life.m, i - 7) << i;
+    }
+    life_rotate(life);
+    life_generation(life);
+    EXPECT_GT(population(life.current), 4);
+    EXPECT_TRUE(corner_block_alive(life));
+}
+
+TEST(LifeSeedingTest, EveryFifthSeedingWipesTheGridFirst) {
+    std::srand(11);
+    LifeScreen life(60, 20);
+    life.n = 0;
+    put_corner_block(life);
+    life_generation(life);
+    EXPECT_FALSE(corner_block_alive(life));
+    EXPECT_GT(population(life.current), 0);
+    EXPECT_EQ(life.n, 4);
+}
+
+TEST(LifeSeedingTest, StillLifesAndBlinkersCountAsFrozen) {
+    LifeScreen still(60, 20);
+    still.m = 50;
+    still.n = 2;
+    put_blocks(still, 6);
+    EXPECT_EQ(life_generation(still), 24);
+    EXPECT_EQ(still.m, -8);
+    EXPECT_EQ(still.n, 2);
+
+    // Eight blinkers of three cells: the grid comes back every second generation.
+    LifeScreen blinkers(60, 20);
+    blinkers.m = 50;
+    for (int i = 0; i < 8; ++i)
+        for (int dx = 0; dx < 3; ++dx) blinkers.current[5 * blinkers.width + 2 + 5 * i + dx] = 1;
+    EXPECT_EQ(life_generation(blinkers), 24);
+    EXPECT_EQ(blinkers.m, 49);
+    life_rotate(blinkers);
+    life_generation(blinkers);
+    EXPECT_EQ(blinkers.m, -8);
+}
+
 using ScreensaverTest = UiTest;
 
 TEST_F(ScreensaverTest, AKeyEndsItAndIsNotPassedOn) {
