@@ -263,6 +263,21 @@ TEST_F(PlayGameTest, ABetterScoreOffersTheOldNameAndAWorseOneAsksNothing) {
     EXPECT_EQ(stored.name, "Anne");
 }
 
+TEST_F(PlayGameTest, DroppedPiecesFillTheMiddleUntilTheGameEndsAndAsksForAName) {
+    // Unshifted pieces stay in columns 2-5, so no row fills and the score is 0.
+    for (int i = 0; i < 30; ++i) special(VK_DOWN);
+    chars("Zed");
+    special(VK_ENTER);
+    play_game();
+    EXPECT_TRUE(game.over);
+    EXPECT_TRUE(script_used_exactly());
+    GameRecord stored = read_record_file(record_path());
+    EXPECT_EQ(stored.score, 0);
+    EXPECT_EQ(stored.name, "Zed");
+    EXPECT_EQ(std::string(message_text), "Tetris score: 0");
+    EXPECT_NE(screen.caret, CaretMode::hidden);
+}
+
 TEST_F(PlayGameTest, TheRecordIsLoadedForTheScoreLine) {
     ASSERT_TRUE(write_record_file(record_path(), {8, "Kim"}));
     key(27);
