@@ -1,5 +1,6 @@
 // The incremental redraw: only rows marked dirty in the row cache are drawn.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -56,8 +57,7 @@ const char* base_name(const char* path) {
 void update_title(const Buffer* buffer) {
     const char* name = base_name(buffer->name);
     if (std::strcmp(name, last_title) == 0) return;
-    std::strncpy(last_title, name, sizeof last_title - 1);
-    last_title[sizeof last_title - 1] = 0;
+    std::snprintf(last_title, sizeof last_title, "%s", name);
     set_window_title(last_title);
 }
 
