@@ -13,20 +13,11 @@
 #include "loop/keymap.h"
 #include "loop/loop_state.h"
 #include "term/host.h"
+#include "../support/quiet_host.h"
 
-class RecordingHost : public Host {
+class RecordingHost : public QuietHost {
 public:
     std::vector<std::string> boxes;
-    void repaint() override {}
-    void set_title(const char*) override {}
-    void show_pointer(bool) override {}
-    void move_pointer(int, int) override {}
-    int cell_width() const override { return 8; }
-    int cell_height() const override { return 16; }
-    int shift_state() override { return 0; }
-    bool clipboard_has_text() override { return false; }
-    bool clipboard_put_text(const char*, size_t) override { return false; }
-    bool clipboard_get_text(std::string&) override { return false; }
     void message_box(const char* text) override { boxes.push_back(text); }
 };
 

@@ -8,23 +8,17 @@
 #include "edit/view.h"
 #include "loop/loop_state.h"
 #include "term/host.h"
+#include "../support/quiet_host.h"
 
 namespace {
 
 // A host whose clipboard the tests fill and read.
-class ClipboardHost : public Host {
+class ClipboardHost : public QuietHost {
 public:
     std::string clipboard;
     bool has_text = false;
     int puts = 0;
 
-    void repaint() override {}
-    void set_title(const char*) override {}
-    void show_pointer(bool) override {}
-    void move_pointer(int, int) override {}
-    int cell_width() const override { return 8; }
-    int cell_height() const override { return 16; }
-    int shift_state() override { return 0; }
     bool clipboard_has_text() override { return has_text; }
     bool clipboard_put_text(const char* bytes, size_t length) override {
         clipboard.assign(bytes, length);
@@ -37,7 +31,6 @@ public:
         text = clipboard;
         return true;
     }
-    void message_box(const char*) override {}
 };
 
 class KillTest : public EditTest {

@@ -14,6 +14,7 @@
 #include "files/load_file.h"
 #include "files_fixture.h"
 #include "term/host.h"
+#include "../support/quiet_host.h"
 #include "term/input.h"
 
 using Lines = std::vector<std::string>;
@@ -100,24 +101,13 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadBytes, ::testing::ValuesIn(byte_cases), [](c
 });
 
 // Answers every wait for input with one key, as a user dismissing a box would.
-class AnsweringHost : public Host {
+class AnsweringHost : public QuietHost {
 public:
     int answer = 27;
-    void repaint() override {}
-    void set_title(const char*) override {}
-    void show_pointer(bool) override {}
-    void move_pointer(int, int) override {}
-    int cell_width() const override { return 8; }
-    int cell_height() const override { return 16; }
-    int shift_state() override { return 0; }
     void editor_waiting() override {
         if (!queued_keys()) term_push_key(answer, 0);
     }
     void editor_idle() override { editor_waiting(); }
-    bool clipboard_has_text() override { return false; }
-    bool clipboard_put_text(const char*, size_t) override { return false; }
-    bool clipboard_get_text(std::string&) override { return false; }
-    void message_box(const char*) override {}
 };
 
 class LoadFailures : public FilesTest {

@@ -10,26 +10,16 @@
 
 #include "files_fixture.h"
 #include "term/host.h"
+#include "../support/quiet_host.h"
 
-struct AnsweringSaveHost : Host {
+struct AnsweringSaveHost : public QuietHost {
     // Answered in turn; once they are used up, Esc (or nothing, so that an
     // abort check lets a long job go on).
     std::deque<int> keys;
     bool esc_when_done = true;
     std::vector<std::string> screens;
-    void repaint() override {}
-    void set_title(const char*) override {}
-    void show_pointer(bool) override {}
-    void move_pointer(int, int) override {}
-    int cell_width() const override { return 8; }
-    int cell_height() const override { return 16; }
-    int shift_state() override { return 0; }
     void editor_waiting() override;
     void editor_idle() override { editor_waiting(); }
-    bool clipboard_has_text() override { return false; }
-    bool clipboard_put_text(const char*, size_t) override { return false; }
-    bool clipboard_get_text(std::string&) override { return false; }
-    void message_box(const char*) override {}
 };
 
 class SaveTest : public FilesTest {

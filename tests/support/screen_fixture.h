@@ -18,31 +18,23 @@
 
 #include "model/buffer.h"
 #include "term/host.h"
+#include "quiet_host.h"
 #include "term/screen.h"
 
-struct ScreenHost : Host {
+struct ScreenHost : public QuietHost {
     std::string title;
     int shift = 0;
     int waits = 0;
     // Runs each time the editor is about to wait for input with an empty queue,
     // or polls for it again without having drawn anything.
     std::function<void(int wait)> on_wait;
-    void repaint() override {}
     void set_title(const char* text) override { title = text; }
-    void show_pointer(bool) override {}
-    void move_pointer(int, int) override {}
-    int cell_width() const override { return 8; }
-    int cell_height() const override { return 16; }
     int shift_state() override { return shift; }
     void editor_waiting() override {
         ++waits;
         if (on_wait) on_wait(waits);
     }
     void editor_idle() override { editor_waiting(); }
-    bool clipboard_has_text() override { return false; }
-    bool clipboard_put_text(const char*, size_t) override { return false; }
-    bool clipboard_get_text(std::string&) override { return false; }
-    void message_box(const char*) override {}
 };
 
 class ScreenTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "term/host.h"
+#include "../support/quiet_host.h"
 #include "term/keys.h"
 
 struct ScriptStep {
@@ -17,7 +18,7 @@ struct ScriptStep {
     std::function<void()> action;            // run instead, to look at the screen mid-run
 };
 
-class ScriptHost : public Host {
+class ScriptHost : public QuietHost {
 public:
     std::deque<ScriptStep> steps;
     int shift = 0;
@@ -30,22 +31,12 @@ public:
     // A mouse state is kept until the editor has polled it.
     bool mouse_unseen = false;
 
-    void repaint() override {}
-    void set_title(const char*) override {}
-    void show_pointer(bool) override {}
-    void move_pointer(int, int) override {}
-    int cell_width() const override { return 8; }
-    int cell_height() const override { return 16; }
     int shift_state() override { return shift; }
     void editor_waiting() override { feed(); }
     void editor_idle() override { feed(); }
     // While a button is held the editor polls without settling: go on with the drag.
     void mouse_polled() override;
     void feed();
-    bool clipboard_has_text() override { return false; }
-    bool clipboard_put_text(const char*, size_t) override { return false; }
-    bool clipboard_get_text(std::string&) override { return false; }
-    void message_box(const char*) override {}
 };
 
 class UiTest : public ::testing::Test {
