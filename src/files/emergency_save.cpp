@@ -2,6 +2,7 @@
 // signal calls; no allocation, no stdio. The lines are written as a save would
 // write them, into static storage.
 #include "files/emergency_save.h"
+#include "files/write_all.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -27,15 +28,9 @@ struct RawSink {
     size_t used = 0;
 
     bool drain() {
-        size_t done = 0;
-        while (done < used) {
-            ssize_t n = write(fd, buffer + done, used - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                failed = true;
-                return false;
-            }
-            done += static_cast<size_t>(n);
+        if (!write_all(fd, buffer, used)) {
+            failed = true;
+            return false;
         }
         used = 0;
         return true;

@@ -12,6 +12,7 @@
 
 #include "config/config.h"
 #include "display/message_line.h"
+#include "files/write_all.h"
 #include "loop/commands.h"
 #include "model/buffer.h"
 #include "term/input.h"
@@ -70,14 +71,9 @@ struct PrinterPipe {
     bool failed = false;
 
     bool flush() {
-        for (size_t done = 0; done < used;) {
-            ssize_t n = write(fd, buffer + done, used - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                failed = true;
-                return false;
-            }
-            done += static_cast<size_t>(n);
+        if (!write_all(fd, buffer, used)) {
+            failed = true;
+            return false;
         }
         used = 0;
         return true;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "files/emergency_save.h"
+#include "files/write_all.h"
 #include "loop/loop_state.h"
 #include "term/cp437.h"
 #include "term/host.h"
@@ -51,18 +52,6 @@ int tty_in = 0, tty_out = 1;
 struct termios saved_termios;
 volatile sig_atomic_t terminal_taken = 0;
 int wake_pipe[2] = {-1, -1};
-
-void write_all(int fd, const char* data, size_t size) {
-    while (size) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-}
 
 // Async-signal-safe: only write and tcsetattr.
 void give_back_terminal() {
