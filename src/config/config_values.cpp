@@ -86,7 +86,9 @@ const char* const default_tools[16] = {
     "Run command|%p",
     "Command prompt|%h%eSHELL%",
     "Make|bash -c \"make 2>&1 | tee _errors_\"",
-    "Compile|bash -c \"cc -c %f 2>&1 | tee _errors_\"",
+    // The file name reaches bash as an argument, never as script text, so a name
+    // holding ; or $( ) cannot run anything.
+    "Compile|bash -c 'cc -c \"$1\" 2>&1 | tee _errors_' sh %f",
     "Man|%h%sman %w",
     "Filter|%h%N%sbash -c \"%p < _in_ > _out_\"",
 };

@@ -33,7 +33,7 @@ TEST_F(ConfigTest, DefaultsMatchTheDocumentedValues) {
     EXPECT_STREQ(ToolText[0], "Run command|%p");
     EXPECT_STREQ(ToolText[1], "Command prompt|%h%eSHELL%");
     EXPECT_STREQ(ToolText[2], "Make|bash -c \"make 2>&1 | tee _errors_\"");
-    EXPECT_STREQ(ToolText[3], "Compile|bash -c \"cc -c %f 2>&1 | tee _errors_\"");
+    EXPECT_STREQ(ToolText[3], "Compile|bash -c 'cc -c \"$1\" 2>&1 | tee _errors_' sh %f");
     EXPECT_STREQ(ToolText[4], "Man|%h%sman %w");
     EXPECT_STREQ(ToolText[5], "Filter|%h%N%sbash -c \"%p < _in_ > _out_\"");
     EXPECT_STREQ(ToolText[6], "");

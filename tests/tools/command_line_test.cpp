@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "tools/command_line.h"
 
 namespace {
@@ -43,6 +44,16 @@ TEST_F(ExpandTemplate, AFileNameWithBlanksQuotesAndDollarsIsOneArgumentAnywhere)
 
     ASSERT_EQ(expand("cat '%f' \"%f\" pre%Fpost"), ExpandResult::ok);
     EXPECT_EQ(argv(), (std::vector<std::string>{"cat", name, name, "pre" + name + "post"}));
+}
+
+TEST_F(ExpandTemplate, TheDefaultCompileToolHandsTheFileNameToBashAsAnArgument) {
+    reset_config();
+    source.file_name = "/src/a;touch pwned$(id).c";
+    const char* definition = std::strchr(ToolText[3], '|');
+    ASSERT_NE(definition, nullptr);
+    ASSERT_EQ(expand(definition + 1), ExpandResult::ok);
+    EXPECT_EQ(argv(), (std::vector<std::string>{"bash", "-c", "cc -c \"$1\" 2>&1 | tee _errors_", "sh",
+                                                "/src/a;touch pwned$(id).c"}));
 }
 
 TEST_F(ExpandTemplate, WordAndVariableTextsAreInsertedNotSplitWhileATypedCommandIsSplit) {
