@@ -15,9 +15,13 @@
 #include "term/tty/tty_host.h"
 #define VUX_TERMINAL_HOST 1
 
-// The build defines VUX_HAVE_SDL when it compiles the window host.
-#ifdef VUX_HAVE_SDL
-#include "term/sdl/sdl_host.h"
+// The window host is a module (VUX_WINDOW_MODULE) loaded when a window is
+// wanted: beside the program in a build tree, else in VUX_MODULE_DIR.
+#ifdef VUX_WINDOW_MODULE
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <string>
 #define VUX_WINDOW_HOST 1
 #endif
 
@@ -32,6 +36,42 @@ struct HostEntry {
 };
 
 #ifdef VUX_WINDOW_HOST
+struct WindowModule {
+    bool (*available)() = nullptr;
+    int (*run)(int, char**) = nullptr;
+};
+
+const WindowModule& window_module() {
+    static WindowModule module = [] {
+        WindowModule m;
+        std::string beside;
+        char self[4096];
+        ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n > 0) {
+            self[n] = 0;
+            beside = self;
+            beside = beside.substr(0, beside.rfind('/') + 1) + VUX_WINDOW_MODULE;
+        }
+        void* handle = beside.empty() ? nullptr : dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) handle = dlopen(VUX_MODULE_DIR "/" VUX_WINDOW_MODULE, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) return m;
+        m.available = reinterpret_cast<bool (*)()>(dlsym(handle, "vux_window_available"));
+        m.run = reinterpret_cast<int (*)(int, char**)>(dlsym(handle, "vux_run_window_host"));
+        if (!m.available || !m.run) m = WindowModule{};
+        return m;
+    }();
+    return module;
+}
+
+bool window_available() { return window_module().available && window_module().available(); }
+int run_window_host(int argc, char** argv) {
+    if (!window_module().run) {
+        std::fputs("vux: the window host could not be loaded\n", stderr);
+        return 1;
+    }
+    return window_module().run(argc, argv);
+}
+
 const HostEntry window_host = {"window", window_available, run_window_host};
 #else
 const HostEntry window_host = {"window", nullptr, nullptr};

@@ -596,3 +596,7 @@ int run_window_host(int argc, char** argv) {
     instance = nullptr;
     return status;
 }
+
+// What vux finds when it loads this module (see src/main.cpp).
+extern "C" bool vux_window_available() { return window_available(); }
+extern "C" int vux_run_window_host(int argc, char** argv) { return run_window_host(argc, argv); }
