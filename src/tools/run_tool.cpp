@@ -31,9 +31,11 @@ void reset_tools() { tool_parameter[0] = 0; }
 
 namespace {
 
+// The echo scrolled the grid console fashion, so no row holds what the row
+// cache remembers: every row is drawn afresh to its full width.
 void redraw_all() {
     term_set_attr(static_cast<Attr>(NormCol));
-    mark_all_rows();
+    reset_all_rows();
     redraw_screen();
 }
 
