@@ -33,6 +33,9 @@ public:
     // Whether a tool started between suspend() and resume() gets vux's terminal,
     // standard input included; otherwise its input is /dev/null.
     virtual bool tools_get_terminal() const { return false; }
+    // A terminal emulator to run tools in (its -e takes the command), or empty
+    // to run them with vux's own output. The window host finds one.
+    virtual std::string tool_terminal() const { return std::string(); }
     virtual void shut_down() {}
 };
 

@@ -82,8 +82,15 @@ int wait_for(pid_t pid) {
 
 int launch_and_wait(const LaunchSpec& spec) {
     if (spec.argv.empty()) return LAUNCH_FAILED;
+    std::vector<std::string> words = spec.argv;
+    // In a window the tool gets a terminal window of its own; a filter reads and
+    // writes its files, so it runs as it is.
+    std::string terminal = host ? host->tool_terminal() : std::string();
+    if (!terminal.empty() && spec.input_file.empty() && spec.output_file.empty()) {
+        words.insert(words.begin(), {terminal, "-e"});
+    }
     std::vector<char*> argv;
-    for (const std::string& word : spec.argv) argv.push_back(const_cast<char*>(word.c_str()));
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 
     FileActions files;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "term/host.h"
+#include "../support/quiet_host.h"
 #include "tools/launch.h"
 
 namespace {
@@ -52,6 +53,30 @@ TEST_F(Launch, ExitCodesOfTheProgram) {
     EXPECT_EQ(launch_and_wait("true"), 0);
     EXPECT_EQ(launch_and_wait("sh -c 'exit 7'"), 7);
     EXPECT_EQ(launch_and_wait("sh -c 'kill -TERM $$'"), 128 + 15);
+}
+
+// A window host names a terminal emulator; tools run inside it, filters do not.
+struct WindowLikeHost : QuietHost {
+    std::string terminal;
+    std::string tool_terminal() const override { return terminal; }
+};
+
+TEST_F(Launch, InAWindowToolsRunInATerminalWindowButFiltersDoNot) {
+    std::ofstream("fake-terminal") << "#!/bin/sh\nprintf '%s|' \"$@\" > wrapped.txt\nshift\nexec \"$@\"\n";
+    std::filesystem::permissions("fake-terminal", std::filesystem::perms::owner_all);
+    WindowLikeHost window;
+    window.terminal = (dir / "fake-terminal").string();
+    host = &window;
+    ASSERT_EQ(launch_and_wait("sh -c 'echo ran > ran.txt'"), 0);
+    EXPECT_EQ(read("wrapped.txt"), "-e|sh|-c|echo ran > ran.txt|");
+    EXPECT_EQ(read("ran.txt"), "ran\n");
+
+    std::filesystem::remove("wrapped.txt");
+    std::ofstream("_in_") << "b\na\n";
+    ASSERT_EQ(launch_and_wait("sort < _in_ > _out_"), 0);
+    EXPECT_EQ(read("_out_"), "a\nb\n");
+    EXPECT_FALSE(std::filesystem::exists("wrapped.txt"));
+    host = nullptr;
 }
 
 TEST_F(Launch, WhatCannotBeStartedGives666) {

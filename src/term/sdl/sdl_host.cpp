@@ -93,6 +93,30 @@ void write_screenshot(SDL_Surface* frame, const std::string& path) {
     if (std::fclose(out) == 0) std::rename(temp.c_str(), path.c_str());
 }
 
+// $TERMINAL, else x-terminal-emulator, else xterm: the first found on PATH.
+std::string find_tool_terminal() {
+    std::vector<std::string> candidates;
+    if (const char* chosen = std::getenv("TERMINAL"); chosen && *chosen) candidates.push_back(chosen);
+    candidates.push_back("x-terminal-emulator");
+    candidates.push_back("xterm");
+    const char* path = std::getenv("PATH");
+    for (const std::string& name : candidates) {
+        if (name.find('/') != std::string::npos) {
+            if (access(name.c_str(), X_OK) == 0) return name;
+            continue;
+        }
+        std::string dirs = path ? path : "";
+        for (size_t start = 0; start <= dirs.size();) {
+            size_t end = dirs.find(':', start);
+            if (end == std::string::npos) end = dirs.size();
+            std::string candidate = dirs.substr(start, end - start) + "/" + name;
+            if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+            start = end + 1;
+        }
+    }
+    return std::string();
+}
+
 class SdlHost final : public Host {
 public:
     explicit SdlHost(const WindowOptions& options) : options_(options), painter_(fonts_) {}
@@ -108,6 +132,7 @@ public:
     int cell_width() const override { return fonts_.cell_width(); }
     int cell_height() const override { return fonts_.cell_height(); }
     int shift_state() override { return keyboard_.shift_state(); }
+    std::string tool_terminal() const override { return find_tool_terminal(); }
     bool clipboard_has_text() override { return call(RequestKind::clip_has, ""); }
     bool clipboard_put_text(const char* bytes, size_t length) override {
         return call(RequestKind::clip_put, bytes_to_utf8(bytes, length));
