@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench_screen.h"
 #include "config/config.h"
 #include "config/syntax_def.h"
 #include "display/highlight.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int WIDTH = 250, HEIGHT = 80, LINES = 2000;
+constexpr int WIDTH = BENCH_WIDTH, HEIGHT = BENCH_HEIGHT, LINES = BENCH_LINES;
 
 SyntaxDef& c_syntax() {
     static SyntaxDef def = [] {
@@ -57,35 +58,7 @@ std::string c_text(int i) {
     return line;
 }
 
-Buffer* c_screen() {
-    reset_config();
-    free_all_buffers();
-    term_close();
-    term_set_initial_size(WIDTH, HEIGHT);
-    term_open(HEIGHT);
-    display_setup();
-    Buffer* buffer = new_buffer("bench.c", 0);
-    buffer->syntax = &c_syntax();
-    Line* previous = nullptr;
-    for (int i = 0; i < LINES; ++i) {
-        std::string text = c_text(i);
-        Line* line = previous ? new_line(static_cast<int>(text.size())) : buffer->first_line;
-        if (!previous) resize_line(line, static_cast<int>(text.size()));
-        line->length = static_cast<uint16_t>(text.size());
-        std::memcpy(line->text, text.data(), text.size());
-        if (previous) {
-            previous->next = previous->display_next = line;
-            line->display_prev = previous;
-        }
-        previous = line;
-    }
-    insert_buffer_first(buffer);
-    buffer->top_line = buffer->cursor_line = buffer->first_line;
-    cursor_row = 0;
-    mark_all_rows();
-    redraw_screen();
-    return buffer;
-}
+Buffer* c_screen() { return bench_screen("bench.c", &c_syntax(), c_text); }
 
 void full_redraw_highlighted(benchmark::State& state) {
     c_screen();

@@ -6,25 +6,8 @@
 # ${TMPDIR:-/tmp}/vux-bench/big.c by bench/gen_c_file.py. Builds nothing.
 set -euo pipefail
 
-build=${1:?usage: load_vs_vim.sh BUILD_DIR [FILE] [RUNS]}
-file=${2:-}
-runs=${3:-5}
-here=$(cd "$(dirname "$0")" && pwd)
-vux=$build/vux
-[ -x "$vux" ] || { echo "no vux in $build" >&2; exit 1; }
-command -v vim >/dev/null || { echo "vim is not installed" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is not installed" >&2; exit 1; }
-
-if [ -z "$file" ]; then
-    file=${TMPDIR:-/tmp}/vux-bench/big.c
-    if [ ! -f "$file" ]; then
-        mkdir -p "$(dirname "$file")"
-        python3 "$here/gen_c_file.py" "$file"
-    fi
-fi
-size=$(stat -c %s "$file")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+script=load_vs_vim.sh
+. "$(dirname "$0")/against_vim.sh"
 printf 'ctrl+q\n' > "$work/quit.keys"
 export VUX_HOME=$work/config XDG_STATE_HOME=$work/state
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench_screen.h"
 #include "config/config.h"
 #include "display/text_window.h"
 #include "edit/selection.h"
@@ -14,38 +15,16 @@
 
 namespace {
 
-constexpr int WIDTH = 250, HEIGHT = 80, LINES = 2000;
+constexpr int WIDTH = BENCH_WIDTH, HEIGHT = BENCH_HEIGHT, LINES = BENCH_LINES;
 
 // Plain text (no syntax definition) on every row, some of it indented and
 // some wider than the screen, shown from its first line.
 Buffer* wide_screen() {
-    reset_config();
-    free_all_buffers();
-    term_close();
-    term_set_initial_size(WIDTH, HEIGHT);
-    term_open(HEIGHT);
-    display_setup();
-    Buffer* buffer = new_buffer("plain.txt", 0);
-    Line* previous = nullptr;
-    for (int i = 0; i < LINES; ++i) {
+    return bench_screen("plain.txt", nullptr, [](int i) {
         std::string text(static_cast<size_t>(i % 4) * 4, ' ');
         while (text.size() < static_cast<size_t>(120 + (i * 37) % 200)) text += "word" + std::to_string(i) + ' ';
-        Line* line = previous ? new_line(static_cast<int>(text.size())) : buffer->first_line;
-        if (!previous) resize_line(line, static_cast<int>(text.size()));
-        line->length = static_cast<uint16_t>(text.size());
-        std::memcpy(line->text, text.data(), text.size());
-        if (previous) {
-            previous->next = previous->display_next = line;
-            line->display_prev = previous;
-        }
-        previous = line;
-    }
-    insert_buffer_first(buffer);
-    buffer->top_line = buffer->cursor_line = buffer->first_line;
-    cursor_row = 0;
-    mark_all_rows();
-    redraw_screen();
-    return buffer;
+        return text;
+    });
 }
 
 void full_redraw(benchmark::State& state) {

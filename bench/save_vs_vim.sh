@@ -10,25 +10,8 @@
 # ${TMPDIR:-/tmp}/vux-bench/big.c by bench/gen_c_file.py. Builds nothing.
 set -euo pipefail
 
-build=${1:?usage: save_vs_vim.sh BUILD_DIR [FILE] [RUNS]}
-file=${2:-}
-runs=${3:-5}
-here=$(cd "$(dirname "$0")" && pwd)
-vux=$build/vux
-[ -x "$vux" ] || { echo "no vux in $build" >&2; exit 1; }
-command -v vim >/dev/null || { echo "vim is not installed" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is not installed" >&2; exit 1; }
-
-if [ -z "$file" ]; then
-    file=${TMPDIR:-/tmp}/vux-bench/big.c
-    if [ ! -f "$file" ]; then
-        mkdir -p "$(dirname "$file")"
-        python3 "$here/gen_c_file.py" "$file"
-    fi
-fi
-size=$(stat -c %s "$file")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+script=save_vs_vim.sh
+. "$(dirname "$0")/against_vim.sh"
 # The same keys without the save (the Write box cancelled), so that the
 # headless host's pacing of the keys is taken off too.
 printf 'ctrl+w Esc ctrl+q\n' > "$work/quit.keys"
