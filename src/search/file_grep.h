@@ -1,5 +1,5 @@
 // File grep: the incremental search and replace run over every file that a
-// wildcard specification matches, loading, saving and closing as it goes.
+// wildcard pattern matches, loading, saving and closing as it goes.
 #pragma once
 #include "term/keys.h"
 

@@ -27,7 +27,7 @@ protected:
         SearchTest::SetUp();
         show({"start"});
     }
-    // The files of the spec in the order the grep takes them.
+    // The files the pattern names, in the order the grep takes them.
     std::vector<std::string> grep_order(const char* spec) {
         expanded.clear();
         expand_wildcards(spec, collect, 0);
