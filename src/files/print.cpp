@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "display/message_line.h"
 #include "files/write_all.h"
+#include "tools/launch.h"
 #include "loop/commands.h"
 #include "model/buffer.h"
 #include "term/input.h"
@@ -27,19 +28,8 @@ int print_indent = 0;
 constexpr size_t ABORT_CHECK_BYTES = 4096;
 
 bool find_printer(std::string& path) {
-    const char* list = std::getenv("PATH");
-    if (!list) return false;
-    std::string dirs = list;
-    size_t start = 0;
-    for (;;) {
-        size_t end = dirs.find(':', start);
-        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        path = (dir.empty() ? std::string(".") : dir) + "/lpr";
-        struct stat st;
-        if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0) return true;
-        if (end == std::string::npos) return false;
-        start = end + 1;
-    }
+    path = find_program("lpr");
+    return !path.empty();
 }
 
 // The printer's stdin; -1 when it could not be started.

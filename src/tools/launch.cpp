@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include "term/host.h"
 
@@ -79,6 +82,25 @@ int wait_for(pid_t pid) {
 }
 
 }  // namespace
+
+std::string find_program(const char* name) {
+    auto executable = [](const std::string& path) {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+    };
+    if (std::strchr(name, '/')) return executable(name) ? std::string(name) : std::string();
+    const char* list = std::getenv("PATH");
+    if (!list) return std::string();
+    std::string dirs = list;
+    for (size_t start = 0;;) {
+        size_t end = dirs.find(':', start);
+        std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string path = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (executable(path)) return path;
+        if (end == std::string::npos) return std::string();
+        start = end + 1;
+    }
+}
 
 int launch_and_wait(const LaunchSpec& spec) {
     if (spec.argv.empty()) return LAUNCH_FAILED;

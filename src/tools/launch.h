@@ -1,8 +1,15 @@
 // Starting an external program and waiting for it.
 #pragma once
+#include <string>
+
 #include "tools/words.h"
 
 constexpr int LAUNCH_FAILED = 666;
+
+// The path of an executable file of that name in a directory of PATH (an empty
+// entry is the current directory); empty when there is none. A name with a "/"
+// is taken as it is.
+std::string find_program(const char* name);
 
 // Splits the command line into words (words.h), starts the first word, searched
 // on PATH, with the rest as its arguments, and waits for it to end. No shell

@@ -30,6 +30,7 @@
 #include "term/sdl/sdl_font.h"
 #include "term/sdl/sdl_keymap.h"
 #include "term/sdl/sdl_keys.h"
+#include "tools/launch.h"
 #include "term/sdl/sdl_painter.h"
 #include "term/sdl/sdl_placement.h"
 
@@ -95,24 +96,11 @@ void write_screenshot(SDL_Surface* frame, const std::string& path) {
 
 // $TERMINAL, else x-terminal-emulator, else xterm: the first found on PATH.
 std::string find_tool_terminal() {
-    std::vector<std::string> candidates;
-    if (const char* chosen = std::getenv("TERMINAL"); chosen && *chosen) candidates.push_back(chosen);
-    candidates.push_back("x-terminal-emulator");
-    candidates.push_back("xterm");
-    const char* path = std::getenv("PATH");
-    for (const std::string& name : candidates) {
-        if (name.find('/') != std::string::npos) {
-            if (access(name.c_str(), X_OK) == 0) return name;
-            continue;
-        }
-        std::string dirs = path ? path : "";
-        for (size_t start = 0; start <= dirs.size();) {
-            size_t end = dirs.find(':', start);
-            if (end == std::string::npos) end = dirs.size();
-            std::string candidate = dirs.substr(start, end - start) + "/" + name;
-            if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-            start = end + 1;
-        }
+    const char* chosen = std::getenv("TERMINAL");
+    for (const char* name : {chosen && *chosen ? chosen : "", "x-terminal-emulator", "xterm"}) {
+        if (!*name) continue;
+        std::string path = find_program(name);
+        if (!path.empty()) return path;
     }
     return std::string();
 }

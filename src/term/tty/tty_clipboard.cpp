@@ -9,24 +9,13 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/launch.h"
+
 extern char** environ;
 
 namespace {
 
-bool on_path(const char* program) {
-    const char* path = std::getenv("PATH");
-    if (!path) return false;
-    std::string dirs = path;
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/" + program;
-        if (end > start && access(candidate.c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
+bool on_path(const char* program) { return !find_program(program).empty(); }
 
 // The desktop's clipboard programs, when there is a desktop to talk to.
 const char* const* copy_command() {
