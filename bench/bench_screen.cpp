@@ -25,8 +25,8 @@ Buffer* bench_screen(const char* name, SyntaxDef* syntax, const std::function<st
         line->length = static_cast<uint16_t>(bytes.size());
         std::memcpy(line->text, bytes.data(), bytes.size());
         if (previous) {
-            previous->next = previous->display_next = line;
-            line->display_prev = previous;
+            previous->link_next(line);
+            line->set_display_prev(previous);
         }
         previous = line;
     }

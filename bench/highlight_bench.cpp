@@ -76,7 +76,7 @@ void scan_fresh_lines(benchmark::State& state) {
     const SyntaxDef* def = buffer->syntax;
     for (auto _ : state) {
         int comment = 0;
-        for (Line* line = buffer->first_line; line; line = line->next) {
+        for (Line* line = buffer->first_line; line; line = line->next()) {
             line->comment_mark = -1;
             scan_line(line, comment, def);
         }

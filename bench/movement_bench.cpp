@@ -28,8 +28,8 @@ Buffer* big_buffer() {
             int n = std::snprintf(text, sizeof text, "line %d", i);
             Line* line = new_line(n);
             std::memcpy(line->text, text, n);
-            previous->next = previous->display_next = line;
-            line->display_prev = previous;
+            previous->link_next(line);
+            line->set_display_prev(previous);
             previous = line;
         }
         insert_buffer_first(b);

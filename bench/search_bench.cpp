@@ -28,7 +28,7 @@ const std::string& bench_file() {
         "static int next_value_%d(long state, int line) /* Search mode */",
         "{",
         "    table->size = length(table, %d) + offset * width - height;",
-        "    while (size > 0 && cursor->next != NULL && entry[index] != %d) {",
+        "    while (size > 0 && cursor->next() != NULL && entry[index] != %d) {",
         "        count += column[result] * 0x%04x; /* Cursor node, buffer state */",
         "    }",
         "    if (width < width->size) width++; /* %d flags, text, values */",
@@ -77,7 +77,7 @@ void missing_string(benchmark::State& state, int mode, bool forward, const char*
     SearchMode = mode;
     reset_search_state();
     Line* last = buffer->first_line;
-    while (last->next) last = last->next;
+    while (last->next()) last = last->next();
     for (auto _ : state) {
         if (forward) {
             buffer->cursor_line = buffer->first_line;
@@ -111,7 +111,7 @@ void BM_WholeWordEveryLine(benchmark::State& state) {
     SearchPattern pattern = make_pattern("width", SEARCH_KEYWORD);
     for (auto _ : state) {
         long hits = 0;
-        for (const Line* line = buffer->first_line; line; line = line->next)
+        for (const Line* line = buffer->first_line; line; line = line->next())
             hits += find_in_line(pattern, line->text, line->length, 0) >= 0;
         benchmark::DoNotOptimize(hits);
     }

@@ -28,8 +28,8 @@ Buffer* paragraph(const std::string& line_text, int lines) {
         std::memcpy(line->text, line_text.data(), line_text.size());
         line->length = static_cast<uint16_t>(line_text.size());
         if (previous) {
-            previous->next = previous->display_next = line;
-            line->display_prev = previous;
+            previous->link_next(line);
+            line->set_display_prev(previous);
         }
         previous = line;
     }
@@ -48,7 +48,7 @@ void BreakLongLine(benchmark::State& state) {
         buffer->undo = new_undo_group(buffer->undo);
         state.ResumeTiming();
         reformat(3);
-        benchmark::DoNotOptimize(buffer->first_line->next);
+        benchmark::DoNotOptimize(buffer->first_line->next());
     }
     free_all_buffers();
 }
@@ -61,7 +61,7 @@ void FillShortLines(benchmark::State& state) {
         buffer->undo = new_undo_group(buffer->undo);
         state.ResumeTiming();
         reformat(3);
-        benchmark::DoNotOptimize(buffer->first_line->next);
+        benchmark::DoNotOptimize(buffer->first_line->next());
     }
     free_all_buffers();
 }

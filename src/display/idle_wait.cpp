@@ -29,7 +29,7 @@ void idle_wait() {
     Line* scan = current->top_line;
     int state = start_state(scan);
     Line* target = current->top_line;
-    for (int steps = window_end() + 1; steps > 0 && target; --steps) target = target->display_next;
+    for (int steps = window_end() + 1; steps > 0 && target; --steps) target = target->display_next();
     bool states_changed = false;
 
     while (!input_pending()) {
@@ -47,7 +47,7 @@ void idle_wait() {
             }
         }
 
-        if (scan) scan = scan->next;
+        if (scan) scan = scan->next();
         if (scanning == current && states_changed && scan == target) {
             states_changed = false;
             mark_all_rows();

@@ -20,7 +20,7 @@ struct Counts {
 
 Counts count_buffer(const Buffer* buffer) {
     Counts counts;
-    for (const Line* line = buffer->first_line; line; line = line->next) {
+    for (const Line* line = buffer->first_line; line; line = line->next()) {
         ++counts.lines;
         counts.bytes += line->length;
         bool in_word = false;

@@ -31,15 +31,15 @@ void follow_pointer(int count) {
     long long t = ((r * count + h / 2) / (h - 1)) / DRAG_SCALE;
     Line* top = buffer->first_line;
     int index = 0;
-    while (index < t && top->display_next) {
-        top = top->display_next;
+    while (index < t && top->display_next()) {
+        top = top->display_next();
         ++index;
     }
     buffer->top_line = top;
     buffer->top_index_cache = index;
     buffer->top_index_line = top;
     Line* cursor = top;
-    for (int step = 0; step < screen.height / 2 && cursor->display_next; ++step) cursor = cursor->display_next;
+    for (int step = 0; step < screen.height / 2 && cursor->display_next(); ++step) cursor = cursor->display_next();
     buffer->cursor_line = cursor;
     buffer->cursor_index = 0;
     buffer->cursor_column = 0;

@@ -27,11 +27,11 @@ void drag_select() {
         int below = screen.height - banner_count() - 1;
         bool scrolled = false;
         Line* top = buffer->top_line;
-        if (row <= 0 && top->display_prev) {
-            buffer->top_line = top->display_prev;
+        if (row <= 0 && top->display_prev()) {
+            buffer->top_line = top->display_prev();
             scrolled = true;
-        } else if (row >= below && top->display_next) {
-            buffer->top_line = top->display_next;
+        } else if (row >= below && top->display_next()) {
+            buffer->top_line = top->display_next();
             scrolled = true;
             row = below - 1;
         }
@@ -63,12 +63,12 @@ void place_at_cell(int col, int row) {
     int target = std::min(row, end);
     Line* line = buffer->top_line;
     int r = first_text_row();
-    while (r < target && line->display_next) {
-        line = line->display_next;
+    while (r < target && line->display_next()) {
+        line = line->display_next();
         ++r;
     }
-    if (r == end && buffer->top_line->display_next) {
-        buffer->top_line = buffer->top_line->display_next;
+    if (r == end && buffer->top_line->display_next()) {
+        buffer->top_line = buffer->top_line->display_next();
         mark_all_rows();
     }
     buffer->cursor_line = line;

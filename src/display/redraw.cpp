@@ -45,7 +45,7 @@ int state_before(Line* top) {
 // The last line folded under a fold header, in file order.
 Line* last_hidden_line(Line* header) {
     Line* walk = header;
-    while (walk->next && walk->next != header->display_next) walk = walk->next;
+    while (walk->next() && walk->next() != header->display_next()) walk = walk->next();
     return walk;
 }
 
@@ -123,7 +123,7 @@ void redraw_screen() {
         }
         if (line) {
             if (is_fold_header(line) && buffer->syntax) state = known_state(last_hidden_line(line));
-            line = line->display_next;
+            line = line->display_next();
         }
     }
 

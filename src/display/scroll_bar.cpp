@@ -12,12 +12,12 @@ void update_metrics(Buffer* buffer) {
     bool cached = buffer->top_index_cache >= 0 && buffer->visible_count >= 0;
     if (cached && buffer->top_index_line == top) return;
     if (cached && top && buffer->top_index_line) {
-        if (buffer->top_index_line == top->display_next && buffer->top_index_cache > 0) {
+        if (buffer->top_index_line == top->display_next() && buffer->top_index_cache > 0) {
             --buffer->top_index_cache;
             buffer->top_index_line = top;
             return;
         }
-        if (buffer->top_index_line == top->display_prev) {
+        if (buffer->top_index_line == top->display_prev()) {
             ++buffer->top_index_cache;
             buffer->top_index_line = top;
             return;
@@ -25,7 +25,7 @@ void update_metrics(Buffer* buffer) {
     }
     int index = -1;
     int count = 0;
-    for (Line* line = buffer->first_line; line; line = line->display_next, ++count) {
+    for (Line* line = buffer->first_line; line; line = line->display_next(), ++count) {
         if (line == top) {
             index = count;
             if (buffer->visible_count >= 0) break;

@@ -18,11 +18,11 @@ void say(const char* text) { show_message_text(text, 1); }
 
 std::string kill_text_for_clipboard(const Buffer* kill) {
     std::string text;
-    for (const Line* line = kill->first_line; line; line = line->next) {
+    for (const Line* line = kill->first_line; line; line = line->next()) {
         size_t wanted = text.size() + line->length + 2;
         if (wanted > text.capacity()) text.reserve((wanted / CLIPBOARD_STEP + 1) * CLIPBOARD_STEP);
         if (line->length) text.append(reinterpret_cast<const char*>(line->text), line->length);
-        if (line->next) text += "\r\n";
+        if (line->next()) text += "\r\n";
     }
     return text;
 }

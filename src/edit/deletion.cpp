@@ -29,7 +29,7 @@ int index_at_column(const Line* line, int column) {
 }
 
 bool in_buffer(const Buffer* buffer, const Line* line) {
-    for (const Line* walk = buffer->first_line; walk; walk = walk->next)
+    for (const Line* walk = buffer->first_line; walk; walk = walk->next())
         if (walk == line) return true;
     return false;
 }
@@ -67,14 +67,14 @@ void block_shift(int n) {
     SelectionRange range = selection_range(true);
     Line* first = range.start_line;
     Line* last = range.end_line;
-    Line* stop = last->display_next;
+    Line* stop = last->display_next();
     bool cursor_on_stop = cursor_line == stop;
     bool wrapping = buffer->wrap_column > 0;
     bool real_tabs = use_real_tabs(buffer);
 
     std::vector<Line*> paragraphs;
     Line* previous = nullptr;
-    for (Line* line = first; line && line != stop; line = line->next) {
+    for (Line* line = first; line && line != stop; line = line->next()) {
         if (wrapping && paragraphs.size() < MAX_PARAGRAPHS && !(previous && joins_next(previous) == line))
             paragraphs.push_back(line);
         shift_line(buffer, line, n, real_tabs);
@@ -94,15 +94,15 @@ void block_shift(int n) {
         // Reformatting may have joined lines away: fall back on surviving ones.
         if (!in_buffer(buffer, first)) first = buffer->cursor_line;
         Line* end = paragraph_end(buffer->cursor_line);
-        bool cursor_at_start = cursor_line == first || (first && cursor_line == first->display_prev);
+        bool cursor_at_start = cursor_line == first || (first && cursor_line == first->display_prev());
         if (cursor_at_start && in_buffer(buffer, cursor_line)) {
             anchor_line = end;
             anchor_column = display_column(end, end->length);
         } else {
             anchor_line = first;
             anchor_column = 0;
-            if (cursor_on_stop && end->display_next) {
-                cursor_line = end->display_next;
+            if (cursor_on_stop && end->display_next()) {
+                cursor_line = end->display_next();
                 cursor_column = 0;
             } else {
                 cursor_line = end;
@@ -136,7 +136,7 @@ void cmd_delete_previous(KeyCode) {
     Line* line = buffer->cursor_line;
     int index = buffer->cursor_index;
     int length = indent_length(line);
-    if (index == 0 && !line->display_prev) return;
+    if (index == 0 && !line->display_prev()) return;
     if (index == 0 || index > length) {
         move_back(1);
         delete_chars(buffer, 1, &buffer->undo);

@@ -18,8 +18,8 @@ void forget_counts(Buffer* buffer) {
 
 // Hides the lines after `header` up to `after` (null: to the end of the buffer).
 void close_fold(Line* header, Line* after) {
-    header->display_next = after;
-    if (after) after->display_prev = header;
+    header->set_display_next(after);
+    if (after) after->set_display_prev(header);
 }
 
 }  // namespace
@@ -36,8 +36,8 @@ void fold_by_indent(Line* header, int minimum) {
     int previous = base;
     int count = 1;
     int pending = 0;  // lines walked since `end` was last moved past a non-blank line
-    Line* end = header->display_next;
-    for (Line* cur = header->display_next; cur; cur = cur->display_next) {
+    Line* end = header->display_next();
+    for (Line* cur = header->display_next(); cur; cur = cur->display_next()) {
         if (end->length > 0) {
             count += pending;
             pending = 0;
@@ -66,7 +66,7 @@ void fold_by_indent(Line* header, int minimum) {
 
 void fold_all() {
     Buffer* buffer = current_buffer();
-    for (Line* line = buffer->first_line; line; line = line->display_next)
+    for (Line* line = buffer->first_line; line; line = line->display_next())
         if (line->length > 0 && indent_length(line) == 0) fold_by_indent(line, 3);
     forget_counts(buffer);
     mark_all_rows();
@@ -76,9 +76,9 @@ void bring_into_view(Line* /*header*/, Line* after) {
     Buffer* buffer = current_buffer();
     int rows = window_end() - first_text_row();
     int count = 0;
-    for (Line* line = buffer->top_line; line && line != after; line = line->display_next) {
-        if (++count > rows && buffer->top_line != buffer->cursor_line && buffer->top_line->display_next) {
-            buffer->top_line = buffer->top_line->display_next;
+    for (Line* line = buffer->top_line; line && line != after; line = line->display_next()) {
+        if (++count > rows && buffer->top_line != buffer->cursor_line && buffer->top_line->display_next()) {
+            buffer->top_line = buffer->top_line->display_next();
             --count;
         }
     }
@@ -91,11 +91,11 @@ void cmd_fold(KeyCode) {
     if (has_selection()) {
         SelectionRange range = selection_range(true);
         Line* first = range.start_line;
-        Line* after = range.end_line->display_next;
+        Line* after = range.end_line->display_next();
         open_fold_at(first);
         // The top line may be among the lines about to be hidden.
         bool top_hidden = false;
-        for (Line* line = first->next; line && line != after; line = line->next)
+        for (Line* line = first->next(); line && line != after; line = line->next())
             if (line == buffer->top_line) top_hidden = true;
         close_fold(first, after);
         clear_selection();
@@ -111,7 +111,7 @@ void cmd_fold(KeyCode) {
     }
     Line* line = buffer->cursor_line;
     if (is_fold_header(line)) {
-        Line* after = line->display_next;
+        Line* after = line->display_next();
         open_fold_at(line);
         bring_into_view(line, after);
     } else {
@@ -125,10 +125,10 @@ void cmd_expand_collapse(KeyCode) {
     Buffer* buffer = current_buffer();
     bool changed = false;
     Line* previous = nullptr;
-    for (Line* line = buffer->first_line; line; previous = line, line = line->next) {
-        line->display_prev = previous;
-        if (line->display_next != line->next) {
-            line->display_next = line->next;
+    for (Line* line = buffer->first_line; line; previous = line, line = line->next()) {
+        line->set_display_prev(previous);
+        if (line->display_next() != line->next()) {
+            line->set_display_next(line->next());
             changed = true;
         }
     }

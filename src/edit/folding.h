@@ -1,5 +1,5 @@
 // Folding: hiding runs of lines behind a header line. A fold is only a link of
-// the line list (header.display_next skips the hidden lines); it is never saved.
+// the line list (header.display_next() skips the hidden lines); it is never saved.
 #pragma once
 
 struct Line;

@@ -29,8 +29,8 @@ bool step_anchor(Buffer* buffer) {
         ++buffer->anchor_index;
         return true;
     }
-    if (!line->display_next) return false;
-    set_anchor(buffer, line->display_next, 0, buffer->selection_span - 1);
+    if (!line->display_next()) return false;
+    set_anchor(buffer, line->display_next(), 0, buffer->selection_span - 1);
     return true;
 }
 
@@ -41,7 +41,7 @@ int anchor_class(const Buffer* buffer) { return char_class(buffer->anchor_line, 
 long selected_bytes(Line* start, int s, Line* end, int e) {
     long count = 0;
     Line* line = start;
-    for (; line && line != end; line = line->next) {
+    for (; line && line != end; line = line->next()) {
         count += line->length - s + 1;
         s = 0;
     }
@@ -89,7 +89,7 @@ void cut_selection(bool to_kill) {
         Line* line = buffer->cursor_line;
         int length = line->length;
         int at = buffer->cursor_index;
-        if (at == 0 && kill->cursor_index == 0 && remaining >= length + 1 && line->next) {
+        if (at == 0 && kill->cursor_index == 0 && remaining >= length + 1 && line->next()) {
             if (to_kill && !insert_line_copy(kill, line, nullptr)) break;
             delete_line(buffer, &buffer->undo);
             remaining -= length + 1;
@@ -99,11 +99,11 @@ void cut_selection(bool to_kill) {
             delete_chars(buffer, n, &buffer->undo);
             remaining -= n;
         } else {
-            Line* next = line->next;
+            Line* next = line->next();
             if (!next) break;
             if (to_kill && !split_line(kill, nullptr)) break;
             delete_chars(buffer, 1, &buffer->undo);
-            if (line->next == next) break;  // the join failed (reported)
+            if (line->next() == next) break;  // the join failed (reported)
             remaining -= 1;
         }
     }
@@ -132,9 +132,9 @@ void copy_selection() {
     for (;;) {
         int stop = line == range.end_line ? range.end_index : line->length;
         if (stop > at && !insert_text(kill, line->text + at, stop - at, nullptr)) break;
-        if (line == range.end_line || !line->next) break;
+        if (line == range.end_line || !line->next()) break;
         if (!split_line(kill, nullptr)) break;
-        line = line->next;
+        line = line->next();
         at = 0;
     }
     kill->flags &= ~BUF_MODIFIED;
@@ -150,12 +150,12 @@ void paste() {
         say("Can't paste from the kill buffer into itself");
         return;
     }
-    for (const Line* line = kill->first_line; line; line = line->next) {
-        if (line->next && buffer->cursor_index == 0) {
+    for (const Line* line = kill->first_line; line; line = line->next()) {
+        if (line->next() && buffer->cursor_index == 0) {
             if (!insert_line_copy(buffer, line, &buffer->undo)) break;
         } else {
             if (line->length && !insert_text(buffer, line->text, line->length, &buffer->undo)) break;
-            if (line->next && !split_line(buffer, &buffer->undo)) break;
+            if (line->next() && !split_line(buffer, &buffer->undo)) break;
         }
         reformat(1);
     }
@@ -168,7 +168,7 @@ void cmd_cut(KeyCode) {
     buffer->cursor_index = buffer->cursor_column = 0;
     adjust_horizontal();
     Line* line = buffer->cursor_line;
-    if (line->display_next) set_anchor(buffer, line->display_next, 0, -1);
+    if (line->display_next()) set_anchor(buffer, line->display_next(), 0, -1);
     else set_anchor(buffer, line, line->length, 0);
     cut_selection(true);
 }
@@ -208,7 +208,7 @@ void cmd_emacs_kill(KeyCode) {
     if (cut_selected_text()) return;
     Buffer* buffer = current_buffer();
     Line* line = buffer->cursor_line;
-    if (buffer->cursor_index >= line->length && line->display_next) set_anchor(buffer, line->display_next, 0, -1);
+    if (buffer->cursor_index >= line->length && line->display_next()) set_anchor(buffer, line->display_next(), 0, -1);
     else set_anchor(buffer, line, line->length, 0);
     cut_selection(true);
 }

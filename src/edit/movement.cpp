@@ -38,7 +38,7 @@ int known_visible_index(const Buffer* buffer, const Line* line) {
     if (line == buffer->first_line) return 0;
     if (buffer->top_index_cache < 0 || buffer->top_index_line != buffer->top_line) return -1;
     const Line* walk = buffer->top_line;
-    for (int steps = 0; walk && steps <= screen.height; ++steps, walk = walk->display_next)
+    for (int steps = 0; walk && steps <= screen.height; ++steps, walk = walk->display_next())
         if (walk == line) return buffer->top_index_cache + steps;
     return -1;
 }
@@ -60,16 +60,16 @@ void note_top_index(Buffer* buffer, int cursor_visible_index) {
 void follow_line_number(Buffer* buffer, Line* to) {
     Line* from = buffer->cursor_line;
     if (!number_known(buffer, from)) return;
-    bool down = from->display_next == to;
+    bool down = from->display_next() == to;
     int steps = 0;
-    for (Line* walk = down ? from : to; walk != (down ? to : from); walk = walk->next) ++steps;
+    for (Line* walk = down ? from : to; walk != (down ? to : from); walk = walk->next()) ++steps;
     buffer->line_number_cache += down ? steps : -steps;
     buffer->line_number_line = to;
 }
 
 void up_line() {
     Buffer* buffer = buf();
-    Line* prev = buffer->cursor_line->display_prev;
+    Line* prev = buffer->cursor_line->display_prev();
     if (!prev) return;
     follow_line_number(buffer, prev);
     buffer->cursor_line = prev;
@@ -79,7 +79,7 @@ void up_line() {
 
 void down_line() {
     Buffer* buffer = buf();
-    Line* next = buffer->cursor_line->display_next;
+    Line* next = buffer->cursor_line->display_next();
     if (!next) return;
     follow_line_number(buffer, next);
     buffer->cursor_line = next;
@@ -100,14 +100,14 @@ void left_char() {
         --buffer->cursor_index;
         set_column_from_index();
         adjust_horizontal();
-    } else if (buffer->cursor_line->display_prev) {
+    } else if (buffer->cursor_line->display_prev()) {
         up_line();
         end_of_line();
     }
 }
 
 bool can_move_right(const Buffer* buffer) {
-    return buffer->cursor_index < buffer->cursor_line->length || buffer->cursor_line->display_next;
+    return buffer->cursor_index < buffer->cursor_line->length || buffer->cursor_line->display_next();
 }
 
 void right_char() {
@@ -116,7 +116,7 @@ void right_char() {
         ++buffer->cursor_index;
         set_column_from_index();
         adjust_horizontal();
-    } else if (buffer->cursor_line->display_next) {
+    } else if (buffer->cursor_line->display_next()) {
         down_line();
         buffer->cursor_index = 0;
         buffer->cursor_column = 0;
@@ -145,12 +145,12 @@ void move_screen(bool down) {
     int top_index = buffer->top_index_line == buffer->top_line ? buffer->top_index_cache : -1;
     int moved = 0;
     for (int n = page(); n > 0; --n) {
-        Line* to = down ? buffer->cursor_line->display_next : buffer->cursor_line->display_prev;
+        Line* to = down ? buffer->cursor_line->display_next() : buffer->cursor_line->display_prev();
         if (!to) break;
         follow_line_number(buffer, to);
         buffer->cursor_line = to;
         ++moved;
-        Line* top = down ? buffer->top_line->display_next : buffer->top_line->display_prev;
+        Line* top = down ? buffer->top_line->display_next() : buffer->top_line->display_prev();
         if (top) {
             buffer->top_line = top;
             if (top_index >= 0) top_index += down ? 1 : -1;
@@ -183,10 +183,10 @@ void goto_line(int n) {
     // it is inside, so the folds are opened only when they hide the line.
     Line* header = is_fold_header(line) ? line : nullptr;
     bool hidden = false;
-    while (number < n && line->next) {
-        line = line->next;
+    while (number < n && line->next()) {
+        line = line->next();
         ++number;
-        if (!header || line == header->display_next) {
+        if (!header || line == header->display_next()) {
             header = is_fold_header(line) ? line : nullptr;
             hidden = false;
             if (visible >= 0) ++visible;
@@ -211,7 +211,7 @@ void goto_tagged_line(int n) {
     Line* above = nullptr;  // first line whose tag is larger
     Line* last = buffer->first_line;
     int number = 0, exact_number = 0, above_number = 0;
-    for (Line* line = buffer->first_line; line; line = line->next) {
+    for (Line* line = buffer->first_line; line; line = line->next()) {
         ++number;
         last = line;
         if (line->tag == n) {
@@ -242,7 +242,7 @@ void cmd_left_word(KeyCode) {
     Buffer* buffer = buf();
     int c = 1;
     for (;;) {
-        if (buffer->cursor_index <= 0 && !buffer->cursor_line->display_prev) return;
+        if (buffer->cursor_index <= 0 && !buffer->cursor_line->display_prev()) return;
         left_char();
         int d = class_at_cursor();
         if (d < c) {
@@ -304,8 +304,8 @@ void cmd_end_of_file(KeyCode) {
         number = 1;
     }
     int visible = known_visible_index(buffer, line);
-    while (Line* next = line->display_next) {
-        for (Line* walk = line; walk != next; walk = walk->next) ++number;
+    while (Line* next = line->display_next()) {
+        for (Line* walk = line; walk != next; walk = walk->next()) ++number;
         line = next;
         if (visible >= 0) ++visible;
     }

@@ -22,12 +22,12 @@ SelectionRange selection_range(bool trim) {
     else range = {buffer->cursor_line, buffer->cursor_index, anchor, anchor_index};
     if (trim) {
         if (range.start_line != range.end_line && range.start_index >= range.start_line->length &&
-            range.start_line->display_next) {
-            range.start_line = range.start_line->display_next;
+            range.start_line->display_next()) {
+            range.start_line = range.start_line->display_next();
             range.start_index = 0;
         }
-        if (range.end_line != range.start_line && range.end_index <= 0 && range.end_line->display_prev) {
-            range.end_line = range.end_line->display_prev;
+        if (range.end_line != range.start_line && range.end_index <= 0 && range.end_line->display_prev()) {
+            range.end_line = range.end_line->display_prev();
             range.end_index = range.end_line->length;
         }
     }
@@ -68,8 +68,8 @@ static int count_span(const Buffer* buffer) {
     const Line* down = up;
     if (up == anchor) return 0;
     for (int steps = 1; up || down; ++steps) {
-        if (up && (up = up->display_prev) == anchor) return steps;
-        if (down && (down = down->display_next) == anchor) return -steps;
+        if (up && (up = up->display_prev()) == anchor) return steps;
+        if (down && (down = down->display_next()) == anchor) return -steps;
     }
     return 0;  // the anchor is hidden in a fold
 }

@@ -38,7 +38,7 @@ void step_cursor(Buffer* buffer, int delta) {
 void convert_word(int (*convert)(int)) {
     Buffer* buffer = current_buffer();
     while (!on_word_char(buffer)) {
-        if (buffer->cursor_index >= buffer->cursor_line->length && !buffer->cursor_line->display_next) return;
+        if (buffer->cursor_index >= buffer->cursor_line->length && !buffer->cursor_line->display_next()) return;
         cmd_right_char(0);
     }
     while (on_word_char(buffer)) {
@@ -111,7 +111,7 @@ void cmd_match_brace(KeyCode) {
     while (count > 0) {
         if (forward) {
             if (++index >= line->length) {
-                for (line = line->next; line && line->length == 0; line = line->next) {
+                for (line = line->next(); line && line->length == 0; line = line->next()) {
                 }
                 if (!line) break;
                 index = 0;
@@ -146,7 +146,7 @@ void cmd_remember_position(KeyCode) {
     remembered.index = buffer->cursor_index;
     // Tags are 16-bit: lines past 65535 share the last tag.
     int number = 0;
-    for (Line* line = buffer->first_line; line; line = line->next) {
+    for (Line* line = buffer->first_line; line; line = line->next()) {
         if (number < 0xFFFF) ++number;
         line->tag = static_cast<uint16_t>(number);
         if (line == buffer->cursor_line) remembered.line = number;

@@ -51,23 +51,23 @@ void adjust_vertical() {
         return;
     }
     Line* line = buffer->top_line;
-    for (int row = first; row < end && line; ++row, line = line->display_next) {
+    for (int row = first; row < end && line; ++row, line = line->display_next()) {
         if (line == cursor) {
             cursor_row = row;
             return;
         }
     }
     if (line == cursor) {
-        buffer->top_line = buffer->top_line->display_next;
+        buffer->top_line = buffer->top_line->display_next();
         cursor_row = end - 1;
-    } else if (buffer->top_line->display_prev == cursor) {
+    } else if (buffer->top_line->display_prev() == cursor) {
         buffer->top_line = cursor;
         cursor_row = first;
     } else {
         int row = first;
         line = cursor;
-        while (row < end / 2 && line->display_prev) {
-            line = line->display_prev;
+        while (row < end / 2 && line->display_prev()) {
+            line = line->display_prev();
             ++row;
         }
         buffer->top_line = line;

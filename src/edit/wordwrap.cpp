@@ -66,7 +66,7 @@ bool is_word_start(const Line* line, int i) {
 }  // namespace
 
 Line* joins_next(Line* line) {
-    Line* next = line->next;
+    Line* next = line->next();
     if (!next) return nullptr;
     int own = prefix_length(line);
     int theirs = prefix_length(next);
@@ -99,7 +99,7 @@ bool pull_word(Line* line) {
     if (more) {
         put_cursor(buffer, next, p);
         delete_chars(buffer, n, &buffer->undo);
-    } else if (next->next) {
+    } else if (next->next()) {
         put_cursor(buffer, next, p);
         delete_line(buffer, &buffer->undo);
     } else {

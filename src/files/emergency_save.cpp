@@ -107,7 +107,7 @@ void save_one(const Buffer* buffer) {
     sink.used = 0;
     sink.failed = false;
     int tab = buffer_tab_size(buffer);
-    for (const Line* line = buffer->first_line; line && !sink.failed; line = line->next)
+    for (const Line* line = buffer->first_line; line && !sink.failed; line = line->next())
         line_encoding::encode(sink, line, buffer->flags, tab, StripOnSave, LoadTabSize, true, nullptr);
     bool ok = !sink.failed && sink.drain() && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;

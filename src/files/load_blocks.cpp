@@ -6,14 +6,10 @@
 
 #include "model/buffer.h"
 
-size_t load_block_limit = 0;
-
 static constexpr size_t HUGE_PAGE = 2u << 20;
 static constexpr size_t MAX_BLOCK = 256u << 20;
-static constexpr size_t MAX_RECORD_COUNT = 1u << 20;
 
 static void* new_block(LoadBlocks& blocks, size_t size) {
-    if (load_block_limit && blocks.taken + size > load_block_limit) return nullptr;
     void* block;
     if (size >= HUGE_PAGE) {
         // Huge pages make the page faults of a big load a few hundred instead of tens of thousands.
@@ -25,7 +21,6 @@ static void* new_block(LoadBlocks& blocks, size_t size) {
     }
     if (!block) return nullptr;
     blocks.owner->load_blocks.push_back(block);
-    blocks.taken += size;
     return block;
 }
 
@@ -49,29 +44,14 @@ bool add_text_block(LoadBlocks& blocks, size_t need) {
     return true;
 }
 
-bool add_record_block(LoadBlocks& blocks) {
-    size_t count = blocks.next_record_count;
-    void* block = new_block(blocks, count * sizeof(Line));
-    if (!block) return false;
-    blocks.records = static_cast<Line*>(block);
-    blocks.records_left = count;
-    if (count < MAX_RECORD_COUNT) blocks.next_record_count = count * 2;
-    return true;
-}
-
 Line* new_load_line(LoadBlocks& blocks, unsigned char* text, int length) {
-    if (!blocks.records_left && !add_record_block(blocks)) return nullptr;
-    Line* line = blocks.records++;
-    --blocks.records_left;
-    *line = Line{};
+    Line* line = allocate_line_record();
+    if (!line) return nullptr;
     line->length = line->capacity = static_cast<uint16_t>(length);
     if (length) {
         line->text = text;
-        line->record_in_block = 1;
         line->text_in_block = 1;
         commit_text(blocks, length);
-    } else {
-        line->record_in_block = 1;
     }
     return line;
 }

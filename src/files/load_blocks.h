@@ -1,8 +1,9 @@
-// LoadBlocks: carves the line records and texts of a freshly loaded file from
-// a few large blocks owned by the buffer (Buffer::load_blocks), so a file of
-// millions of lines costs a handful of allocations. Lines carved here carry
-// LINE_RECORD_IN_BLOCK / LINE_TEXT_IN_BLOCK; resize_line moves a text out of
-// its block when it grows, and free_line leaves block memory to the buffer.
+// LoadBlocks: carves the texts of a freshly loaded file from a few large
+// blocks owned by the buffer (Buffer::load_blocks), so a file of millions of
+// lines costs a handful of allocations (the records come from the line pool's
+// slabs). Lines carved here carry Line::text_in_block; resize_line moves a
+// text out of its block when it grows, and free_line leaves block memory to
+// the buffer.
 #pragma once
 #include <cstddef>
 
@@ -11,23 +12,14 @@ struct Line;
 
 struct LoadBlocks {
     Buffer* owner = nullptr;
-    Line* records = nullptr;
-    size_t records_left = 0;
-    size_t next_record_count = 1024;
     unsigned char* text = nullptr;
     size_t text_left = 0;
     size_t text_hint = 0;  // expected size of the whole text, for the first block
     size_t text_total = 0;
-    size_t taken = 0;  // bytes of every block so far
 };
-
-// Tests set a limit on the bytes of blocks one load may take (0: no limit), to
-// make a load run out of memory.
-extern size_t load_block_limit;
 
 void start_load_blocks(LoadBlocks& blocks, Buffer* owner, size_t text_hint);
 bool add_text_block(LoadBlocks& blocks, size_t need);
-bool add_record_block(LoadBlocks& blocks);
 
 // At least n contiguous bytes for a line's text; null when memory ran out.
 inline unsigned char* reserve_text(LoadBlocks& blocks, size_t n) {

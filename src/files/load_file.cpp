@@ -222,8 +222,9 @@ static int read_all_lines(Buffer* buffer, FileStream* file, uint32_t open_flags,
         Line* line = read_line(file, open_flags, flags, blocks);
         if (!line) break;
         line->tag = ++tag;
-        line->display_prev = last;
-        last->next = last->display_next = line;
+        line->set_display_prev(last);
+        last->set_next(line);
+        last->set_display_next(line);
         last = line;
     }
     return errno == FILE_END ? 0 : errno;

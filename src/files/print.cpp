@@ -81,14 +81,14 @@ struct PrinterPipe {
 bool send_buffer(PrinterPipe& out, const Buffer* buffer) {
     const bool binary = buffer->flags & BUF_BINARY;
     const bool text = !(buffer->flags & (BUF_BINARY | BUF_HEX));
-    for (const Line* line = buffer->first_line; line; line = line->next) {
+    for (const Line* line = buffer->first_line; line; line = line->next()) {
         if (check_abort()) return false;
         for (int i = 0; i < line->length; ++i) {
             unsigned char c = line->text[i];
             if (text && PrintAscii && (c < 32 || c > 126)) c = ' ';
             if (!out.put(c)) return false;
         }
-        if (line->next && !binary && !(out.put('\r') && out.put('\n'))) return false;
+        if (line->next() && !binary && !(out.put('\r') && out.put('\n'))) return false;
     }
     return out.put(12) && out.flush();
 }

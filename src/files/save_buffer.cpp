@@ -63,7 +63,7 @@ bool write_all_lines(FileStream* file, void* context) {
     const uint32_t flags = job.buffer->flags;
     const int strip = StripOnSave, load_tab = LoadTabSize;
     StreamSink sink{file};
-    for (const Line* line = job.buffer->first_line; line; line = line->next) {
+    for (const Line* line = job.buffer->first_line; line; line = line->next()) {
         int bad = -1;
         if (line_encoding::encode(sink, line, flags, job.tab, strip, load_tab, false, &bad)) continue;
         if (bad >= 0) {

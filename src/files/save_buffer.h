@@ -96,7 +96,7 @@ bool encode(Sink& sink, const Line* line, uint32_t flags, int tab, int strip, in
     if (flags & BUF_BINARY) return sink.put(text, length);
 
     // 0 none (the last line), 1 LF, 2 CR LF, 3 CR alone.
-    const int line_end = !line->next ? 0 : (flags & BUF_UNIX) ? 1 : (flags & BUF_CR_ENDS) ? 3 : 2;
+    const int line_end = !line->next() ? 0 : (flags & BUF_UNIX) ? 1 : (flags & BUF_CR_ENDS) ? 3 : 2;
     if (!strip && load_tab == 0) {
         if (unsigned char* out = sink.reserve(length + line_end)) {
             if (length) std::memcpy(out, text, length);

@@ -31,7 +31,7 @@ void cmd_write(KeyCode) {
         if (file_exists(name) && !confirm("Save", name, " already exists - overwrite")) return;
         std::strcpy(buffer->name, name);
         buffer->syntax = choose_syntax(buffer->name, buffer);
-        for (Line* line = buffer->first_line; line; line = line->next) {
+        for (Line* line = buffer->first_line; line; line = line->next()) {
             line->end_state = -1;
             line->comment_mark = -1;
         }

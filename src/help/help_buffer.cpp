@@ -16,16 +16,15 @@ namespace {
 
 constexpr const char HELP_NAME[] = "help";
 
-// Built by hand rather than with new_line, so that running out of memory is
+// Built from the pool rather than with new_line, so that running out of memory is
 // reported once, after what was built has been freed.
 Line* make_line(const char* text, int length) {
-    Line* line = static_cast<Line*>(std::malloc(sizeof(Line)));
+    Line* line = allocate_line_record();
     if (!line) return nullptr;
-    *line = Line{};
     if (length > 0) {
         line->text = static_cast<unsigned char*>(std::malloc(length));
         if (!line->text) {
-            std::free(line);
+            release_line_record(line);
             return nullptr;
         }
         std::memcpy(line->text, text, length);
@@ -36,7 +35,7 @@ Line* make_line(const char* text, int length) {
 
 void free_lines(Line* first) {
     while (first) {
-        Line* next = first->next;
+        Line* next = first->next();
         free_line(first);
         first = next;
     }
@@ -61,8 +60,8 @@ Buffer* build_help_buffer() {
             delete buffer;
             return nullptr;
         }
-        line->display_prev = last;
-        if (last) last->next = last->display_next = line;
+        line->set_display_prev(last);
+        if (last) last->link_next(line);
         else first = line;
         last = line;
         text = *end ? end + 1 : end;

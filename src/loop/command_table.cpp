@@ -41,7 +41,7 @@ bool file_name_under_cursor() {
 bool kill_buffer_has_text() {
     for (int i = 0; i < buffer_count; ++i) {
         Buffer* b = buffers[i];
-        if (b->flags & BUF_KILL) return b->first_line->next || b->first_line->length;
+        if (b->flags & BUF_KILL) return b->first_line->next() || b->first_line->length;
     }
     return false;
 }

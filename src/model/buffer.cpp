@@ -28,7 +28,7 @@ Buffer* new_buffer(const char* name, uint32_t flags) {
 
 void free_buffer(Buffer* buffer) {
     for (Line* line = buffer->first_line; line;) {
-        Line* next = line->next;
+        Line* next = line->next();
         free_line(line);
         line = next;
     }
@@ -86,14 +86,15 @@ Buffer* get_kill_buffer() {
 
 static void empty_buffer(Buffer* buffer) {
     Line* first = buffer->first_line;
-    for (Line* line = first->next; line;) {
-        Line* next = line->next;
+    for (Line* line = first->next(); line;) {
+        Line* next = line->next();
         free_line(line);
         line = next;
     }
     resize_line(first, 0);
     first->length = 0;
-    first->next = first->display_next = first->display_prev = nullptr;
+    first->link_next(nullptr);
+    first->set_display_prev(nullptr);
     buffer->top_line = buffer->cursor_line = first;
     buffer->cursor_index = buffer->cursor_column = 0;
     buffer->anchor_line = nullptr;

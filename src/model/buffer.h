@@ -68,7 +68,7 @@ struct Buffer {
     UndoRecord* redo = nullptr;
     int last_command = -1;
     SyntaxDef* syntax = nullptr;
-    // Large blocks that a fresh load carved line records and text from; freed
+    // Large blocks that a fresh load carved line texts from; freed
     // with the buffer. Lines keep working one by one (see Line::text_in_block).
     std::vector<void*> load_blocks;
 };

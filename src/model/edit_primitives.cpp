@@ -37,7 +37,7 @@ void refresh_view(const Buffer* buffer) {
 // is on the screen, so the cached top index line is normally found this way
 // above the cursor; otherwise the cache is dropped rather than walked for.
 bool shortly_above(Line* from, const Line* target) {
-    for (int steps = 0; from && steps < 512; ++steps, from = from->display_next)
+    for (int steps = 0; from && steps < 512; ++steps, from = from->display_next())
         if (from == target) return true;
     return false;
 }
@@ -108,15 +108,15 @@ bool insert_line_copy(Buffer* buffer, const Line* line, UndoRecord** undo_list) 
     if (line->length) std::memcpy(copy->text, line->text, line->length);
     copy->tag = line->tag;
     Line* cursor = buffer->cursor_line;
-    Line* above = cursor->display_prev;
+    Line* above = cursor->display_prev();
     keep_top_index_if_above(buffer, cursor);
     if (buffer->top_index_cache >= 0 && buffer->top_index_line == cursor) ++buffer->top_index_cache;
-    copy->display_prev = above;
-    copy->next = copy->display_next = cursor;
-    cursor->display_prev = copy;
-    for (Line* walk = above; walk && walk != copy; walk = walk->next) {
-        if (walk->display_next == cursor) walk->display_next = copy;
-        if (walk->next == cursor) walk->next = copy;
+    copy->set_display_prev(above);
+    copy->link_next(cursor);
+    cursor->set_display_prev(copy);
+    for (Line* walk = above; walk && walk != copy; walk = walk->next()) {
+        if (walk->display_next() == cursor) walk->set_display_next(copy);
+        if (walk->next() == cursor) walk->set_next(copy);
     }
     if (!above) buffer->first_line = copy;
     if (buffer->top_line == cursor) buffer->top_line = copy;
@@ -144,14 +144,14 @@ bool split_line(Buffer* buffer, UndoRecord** undo_list) {
     line->tag = cursor->tag;
     keep_top_index_if_above(buffer, cursor);
 
-    Line* old_next = cursor->next;
-    Line* old_display_next = cursor->display_next;
-    line->next = old_next;
-    line->display_next = old_display_next;
-    line->display_prev = cursor;
-    cursor->next = cursor->display_next = line;
-    if (old_next && old_next->display_prev == cursor) old_next->display_prev = line;
-    if (old_display_next && old_display_next->display_prev == cursor) old_display_next->display_prev = line;
+    Line* old_next = cursor->next();
+    Line* old_display_next = cursor->display_next();
+    line->set_next(old_next);
+    line->set_display_next(old_display_next);
+    line->set_display_prev(cursor);
+    cursor->link_next(line);
+    if (old_next && old_next->display_prev() == cursor) old_next->set_display_prev(line);
+    if (old_display_next && old_display_next->display_prev() == cursor) old_display_next->set_display_prev(line);
 
     // A selection anchor behind the cut stays on the same text.
     if (buffer->anchor_line == cursor && buffer->anchor_index > at) {
@@ -177,18 +177,18 @@ bool split_line(Buffer* buffer, UndoRecord** undo_list) {
 static bool join_next_line(Buffer* buffer, UndoRecord** undo_list) {
     Line* cursor = buffer->cursor_line;
     if (is_fold_header(cursor)) open_fold(buffer, cursor);
-    Line* removed = cursor->next;
+    Line* removed = cursor->next();
     if (removed->tag && (!cursor->tag || cursor->length < removed->length)) cursor->tag = removed->tag;
     int length = cursor->length;
     if (!resize_line(cursor, length + removed->length)) return false;
     if (removed->length) std::memcpy(cursor->text + length, removed->text, removed->length);
     cursor->length = static_cast<uint16_t>(length + removed->length);
 
-    cursor->next = removed->next;
-    cursor->display_next = removed->display_next;
-    if (removed->next && removed->next->display_prev == removed) removed->next->display_prev = cursor;
-    if (removed->display_next && removed->display_next->display_prev == removed)
-        removed->display_next->display_prev = cursor;
+    cursor->set_next(removed->next());
+    cursor->set_display_next(removed->display_next());
+    if (removed->next() && removed->next()->display_prev() == removed) removed->next()->set_display_prev(cursor);
+    if (removed->display_next() && removed->display_next()->display_prev() == removed)
+        removed->display_next()->set_display_prev(cursor);
 
     // Lines below the join are numbered one less; only the cursor line's
     // number is known to survive.
@@ -233,7 +233,7 @@ int delete_units(Buffer* buffer, int n, UndoRecord** undo_list, int* result) {
             removed = true;
         } else {
             last = -1;
-            if (!line->next || !join_next_line(buffer, undo_list)) break;
+            if (!line->next() || !join_next_line(buffer, undo_list)) break;
             --n;
             removed = true;
         }
@@ -252,7 +252,7 @@ int delete_chars(Buffer* buffer, int n, UndoRecord** undo_list) {
 bool delete_line(Buffer* buffer, UndoRecord** undo_list) {
     Line* line = buffer->cursor_line;
     buffer->cursor_index = buffer->cursor_column = 0;
-    if (!line->next) {
+    if (!line->next()) {
         delete_units(buffer, line->length + 1, undo_list);
         if (is_current(buffer)) update_view();
         return true;
@@ -260,20 +260,20 @@ bool delete_line(Buffer* buffer, UndoRecord** undo_list) {
     if (line->length) record(buffer, undo_list, UNDO_DELETED, line->length, line->text);
     record(buffer, undo_list, UNDO_BREAKS, 1);
     if (is_fold_header(line)) open_fold(buffer, line);
-    Line* successor = line->next;
-    Line* above = line->display_prev;
+    Line* successor = line->next();
+    Line* above = line->display_prev();
     if (buffer->top_index_line == line) {
         buffer->top_index_cache = -1;
         buffer->top_index_line = nullptr;
     }
     keep_top_index_if_above(buffer, line);
 
-    successor->display_prev = above;
+    successor->set_display_prev(above);
     for (Line* walk = above; walk;) {
-        Line* following = walk->next;
-        if (walk->display_next == line) walk->display_next = successor;
+        Line* following = walk->next();
+        if (walk->display_next() == line) walk->set_display_next(successor);
         if (following == line) {
-            walk->next = successor;
+            walk->set_next(successor);
             break;
         }
         walk = following;
@@ -307,9 +307,9 @@ void move_back(int n) {
             continue;
         }
         Line* line = buffer->cursor_line;
-        if (!line->display_prev) break;
-        while (is_fold_header(line->display_prev)) open_fold(buffer, line->display_prev);
-        buffer->cursor_line = line->display_prev;
+        if (!line->display_prev()) break;
+        while (is_fold_header(line->display_prev())) open_fold(buffer, line->display_prev());
+        buffer->cursor_line = line->display_prev();
         buffer->cursor_index = buffer->cursor_line->length;
         set_column(buffer);
         update_view();

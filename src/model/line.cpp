@@ -25,16 +25,15 @@ Line* new_line(int n) {
         report_line_too_long();
         return nullptr;
     }
-    Line* line = static_cast<Line*>(std::malloc(sizeof(Line)));
+    Line* line = allocate_line_record();
     if (!line) {
         report_out_of_memory();
         return nullptr;
     }
-    *line = Line{};
     if (n > 0) {
         line->text = static_cast<unsigned char*>(std::malloc(n));
         if (!line->text) {
-            std::free(line);
+            release_line_record(line);
             report_out_of_memory();
             return nullptr;
         }
@@ -88,34 +87,34 @@ bool resize_line(Line* line, int n) {
 
 void free_line(Line* line) {
     if (!line->text_in_block) std::free(line->text);
-    if (!line->record_in_block) std::free(line);
+    release_line_record(line);
 }
 
 Line* line_before(Line* line) {
-    Line* walk = line->display_prev;
+    Line* walk = line->display_prev();
     if (!walk) return nullptr;
-    while (walk->next != line) walk = walk->next;
+    while (walk->next() != line) walk = walk->next();
     return walk;
 }
 
 Line* visible_line(Line* line) {
     Buffer* buffer = current_buffer();
     Line* candidate = nullptr;
-    for (Line* walk = buffer->first_line; walk; walk = walk->next) {
-        if (!candidate || walk == candidate->display_next) candidate = walk;
+    for (Line* walk = buffer->first_line; walk; walk = walk->next()) {
+        if (!candidate || walk == candidate->display_next()) candidate = walk;
         if (walk == line) return candidate;
     }
     return line;
 }
 
 void unfold(Line* header) {
-    if (header->display_next == header->next) return;
-    Line* after = header->display_next;
-    header->display_next = header->next;
+    if (header->display_next() == header->next()) return;
+    Line* after = header->display_next();
+    header->set_display_next(header->next());
     if (after) {
         Line* walk = header;
-        while (walk->display_next != after) walk = walk->next;
-        after->display_prev = walk;
+        while (walk->display_next() != after) walk = walk->next();
+        after->set_display_prev(walk);
     }
     mark_all_rows();
     // Lines above the top may have appeared too: the top index is recounted as well.
@@ -127,8 +126,8 @@ void reveal(Line* line) {
     for (;;) {
         Line* header = nullptr;  // outermost fold header whose hidden range is walked
         Line* walk = buffer->first_line;
-        for (; walk; walk = walk->next) {
-            if (!header || walk == header->display_next) header = is_fold_header(walk) ? walk : nullptr;
+        for (; walk; walk = walk->next()) {
+            if (!header || walk == header->display_next()) header = is_fold_header(walk) ? walk : nullptr;
             if (walk == line) break;
         }
         if (!walk || !header) return;
@@ -142,14 +141,14 @@ int cursor_line_number() {
     int number;
     if (buffer->line_number_cache > 0 && buffer->line_number_line == cursor) {
         number = buffer->line_number_cache;
-    } else if (buffer->line_number_cache > 0 && buffer->line_number_line == cursor->next) {
+    } else if (buffer->line_number_cache > 0 && buffer->line_number_line == cursor->next()) {
         number = buffer->line_number_cache - 1;
     } else if (buffer->line_number_cache > 0 && buffer->line_number_line &&
-               buffer->line_number_line->next == cursor) {
+               buffer->line_number_line->next() == cursor) {
         number = buffer->line_number_cache + 1;
     } else {
         number = 1;
-        for (Line* walk = buffer->first_line; walk && walk != cursor; walk = walk->next) ++number;
+        for (Line* walk = buffer->first_line; walk && walk != cursor; walk = walk->next()) ++number;
     }
     buffer->line_number_cache = number;
     buffer->line_number_line = cursor;

@@ -15,25 +15,62 @@
 #pragma once
 #include <cstdint>
 
+#include "model/line_pool.h"
+
 constexpr int MAX_LINE = 0x7FFF;
 
+// Records are made only by the line pool (new_line, the loader), never copied:
+// a record's id is where it lives, and the links name records by id.
 struct Line {
-    Line* display_prev = nullptr;
-    Line* next = nullptr;
-    Line* display_next = nullptr;
-    // length and capacity stay below 32768, which leaves a bit each for where
-    // the text and the record live, keeping the record at 40 bytes.
+    Line() = default;
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+
+    Line* display_prev() const;
+    Line* next() const;
+    Line* display_next() const;
+    void set_display_prev(Line* line);
+    void set_next(Line* line);
+    void set_display_next(Line* line);
+    // Makes `line` both the next line and the next one shown (no fold between).
+    void link_next(Line* line) { set_next(line); set_display_next(line); }
+    LineId id() const { return id_; }
+    LineId next_id() const { return next_; }
+    LineId display_next_id() const { return display_next_; }
+
+    unsigned char* text = nullptr;
+
+private:
+    friend Line* allocate_line_record();
+    LineId id_ = 0;
+    LineId display_prev_ = 0;
+    LineId next_ = 0;
+    LineId display_next_ = 0;
+
+public:
+    // length and capacity stay below 32768, which leaves a bit for where the
+    // text lives.
     uint16_t length : 15 = 0;
-    uint16_t text_in_block : 1 = 0;    // text lives in a buffer's load block, not malloc'ed
+    uint16_t text_in_block : 1 = 0;  // text lives in a buffer's load block, not malloc'ed
     uint16_t capacity : 15 = 0;
-    uint16_t record_in_block : 1 = 0;  // the record itself lives in a load block
     uint16_t tag = 0;
     int8_t end_state = -1;
     int8_t comment_mark = -1;
-    unsigned char* text = nullptr;
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(Line) == 40, "a loaded file costs 40 bytes of record per line");
+static_assert(sizeof(Line) == 32, "a loaded file costs 32 bytes of record per line");
+
+inline Line* line_at(LineId id) {
+    return id ? line_slabs[id >> SLAB_SHIFT] + (id & (SLAB_RECORDS - 1)) : nullptr;
+}
+inline LineId id_of(const Line* line) { return line ? line->id() : 0; }
+
+inline Line* Line::display_prev() const { return line_at(display_prev_); }
+inline Line* Line::next() const { return line_at(next_); }
+inline Line* Line::display_next() const { return line_at(display_next_); }
+inline void Line::set_display_prev(Line* line) { display_prev_ = id_of(line); }
+inline void Line::set_next(Line* line) { next_ = id_of(line); }
+inline void Line::set_display_next(Line* line) { display_next_ = id_of(line); }
 
 // New line of n bytes (length = capacity = n, text uninitialised).
 // "Line too long" for n > 0x7FFF, "Out of memory" on failure; null then.
@@ -51,7 +88,7 @@ void unfold(Line* header);
 void reveal(Line* line);
 int cursor_line_number();
 
-inline bool is_fold_header(const Line* line) { return line->display_next != line->next; }
+inline bool is_fold_header(const Line* line) { return line->display_next_id() != line->next_id(); }
 
 // Effective tab size of the current buffer.
 int tab_size();

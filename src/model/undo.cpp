@@ -98,7 +98,7 @@ int buffer_cursor_line_number(Buffer* buffer) {
     Line* cursor = buffer->cursor_line;
     if (buffer->line_number_cache > 0 && buffer->line_number_line == cursor) return buffer->line_number_cache;
     int number = 1;
-    for (Line* walk = buffer->first_line; walk && walk != cursor; walk = walk->next) ++number;
+    for (Line* walk = buffer->first_line; walk && walk != cursor; walk = walk->next()) ++number;
     buffer->line_number_cache = number;
     buffer->line_number_line = cursor;
     return number;

@@ -48,7 +48,7 @@ Buffer* fresh_browser_file() {
 
 void collect(const SearchPattern& pattern, Buffer* buffer, std::vector<Entry>& entries) {
     int number = 0;
-    for (const Line* line = buffer->first_line; line; line = line->next) {
+    for (const Line* line = buffer->first_line; line; line = line->next()) {
         ++number;
         int column = find_in_line(pattern, line->text, line->length, 0);
         if (column < 0) continue;
@@ -79,8 +79,8 @@ void write_entries(Buffer* browser, const std::vector<std::string>& texts) {
         if (!line) break;
         std::memcpy(line->text, texts[i].data(), texts[i].size());
         line->tag = static_cast<uint16_t>(i + 1);
-        line->display_prev = last;
-        last->next = last->display_next = line;
+        line->set_display_prev(last);
+        last->link_next(line);
         last = line;
     }
 }

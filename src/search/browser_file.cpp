@@ -31,7 +31,7 @@ bool all_file_chars(const std::string& token) {
 
 int count_lines(const Buffer* buffer, const Line* upto, int* number) {
     int count = 0;
-    for (const Line* line = buffer->first_line; line; line = line->next) {
+    for (const Line* line = buffer->first_line; line; line = line->next()) {
         ++count;
         if (line == upto) *number = count;
     }
@@ -59,7 +59,7 @@ void set_entry(Buffer* browser, Line* line) {
 // it is empty (a blank line ends the list); null when there is none.
 Line* neighbour(Line* line, int direction) {
     if (direction < 0) return line_before(line);
-    return line->next && line->next->length > 0 ? line->next : nullptr;
+    return line->next() && line->next()->length > 0 ? line->next() : nullptr;
 }
 
 void show_entry_message(Buffer* browser) {

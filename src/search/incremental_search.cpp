@@ -49,7 +49,7 @@ struct LineCount {
 
 Line* last_line(Buffer* buffer) {
     Line* line = buffer->first_line;
-    while (line->next) line = line->next;
+    while (line->next()) line = line->next();
     return line;
 }
 
@@ -94,8 +94,8 @@ int find_forward_from(const char* string, Line* line, int column) {
             count.moved_to(line, delta);
             return FIND_FOUND;
         }
-        if (line->next) {
-            line = line->next;
+        if (line->next()) {
+            line = line->next();
             column = 0;
             ++delta;
             continue;

@@ -26,7 +26,7 @@ void drop_browser_files() {
 void renumber_lines() {
     for (int i = 0; i < buffer_count; ++i) {
         uint16_t tag = 1;
-        for (Line* line = buffers[i]->first_line; line; line = line->next) line->tag = tag++;
+        for (Line* line = buffers[i]->first_line; line; line = line->next()) line->tag = tag++;
     }
 }
 
@@ -34,7 +34,7 @@ void append_exit_code(Buffer* errors, int exit_code) {
     Line* cursor = errors->cursor_line;
     int index = errors->cursor_index;
     Line* last = errors->first_line;
-    while (last->next) last = last->next;
+    while (last->next()) last = last->next();
     errors->cursor_line = last;
     errors->cursor_index = last->length;
     char text[32];

@@ -14,7 +14,7 @@ protected:
     // The texts of the visible lines, top to bottom.
     std::vector<std::string> visible() const {
         std::vector<std::string> texts;
-        for (const Line* line = b->first_line; line; line = line->display_next) texts.push_back(line_text(line));
+        for (const Line* line = b->first_line; line; line = line->display_next()) texts.push_back(line_text(line));
         return texts;
     }
     void select(int anchor_line, int anchor_index, int line, int index) {

@@ -144,7 +144,7 @@ TEST_F(KillTest, CutOfAFoldHeaderTakesItsHiddenLinesAndPasteRestoresThemUnfolded
     expect_invariants();
     step(C_PASTE);
     EXPECT_EQ(text(), "f:\n  a\n  b\ng");
-    for (const Line* line = b->first_line; line; line = line->next) EXPECT_FALSE(is_fold_header(line));
+    for (const Line* line = b->first_line; line; line = line->next()) EXPECT_FALSE(is_fold_header(line));
     expect_invariants();
     undo_everything();
     EXPECT_EQ(text(), "f:\n  a\n  b\ng");

@@ -213,7 +213,7 @@ TEST_F(MovementTest, GotoLineInsideClosedFoldOpensIt) {
     EXPECT_EQ(cursor_number(), 4);
     EXPECT_FALSE(is_fold_header(line_at(b, 2)));
     EXPECT_FALSE(is_fold_header(line_at(b, 3)));
-    EXPECT_EQ(line_at(b, 3)->display_next, b->cursor_line);
+    EXPECT_EQ(line_at(b, 3)->display_next(), b->cursor_line);
 }
 
 TEST_F(MovementTest, GotoLineOnVisibleLineLeavesOtherFoldsClosed) {
@@ -248,7 +248,7 @@ TEST_F(MovementTest, EndAndStartOfFileKeepCachesRight) {
     EXPECT_EQ(b->line_number_cache, 295);
     EXPECT_EQ(b->visible_count, 300 - 50 - 5);
     int top_index = 0;
-    for (Line* l = b->first_line; l != b->top_line; l = l->display_next) ++top_index;
+    for (Line* l = b->first_line; l != b->top_line; l = l->display_next()) ++top_index;
     EXPECT_EQ(b->top_index_line, b->top_line);
     EXPECT_EQ(b->top_index_cache, top_index);
     cmd_start_of_file(0);

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "config/config.h"
-#include "files/load_blocks.h"
+#include "model/line_pool.h"
 
 void FilesTest::SetUp() {
     BufferTest::SetUp();
@@ -16,12 +16,12 @@ void FilesTest::SetUp() {
     dir = std::filesystem::canonical(pattern);
     saved_cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
-    load_block_limit = 0;
+    line_record_limit = 0;
 }
 
 void FilesTest::TearDown() {
     free_all_buffers();
-    load_block_limit = 0;
+    line_record_limit = 0;
     std::filesystem::current_path(saved_cwd);
     std::error_code ignored;
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ignored);
@@ -49,7 +49,7 @@ std::map<std::string, std::string> FilesTest::snapshot() const {
 
 std::vector<std::string> buffer_lines(const Buffer* buffer) {
     std::vector<std::string> lines;
-    for (const Line* line = buffer->first_line; line; line = line->next)
+    for (const Line* line = buffer->first_line; line; line = line->next())
         lines.emplace_back(reinterpret_cast<const char*>(line->text), line->length);
     return lines;
 }
@@ -64,9 +64,9 @@ void expect_fresh_lines(const Buffer* buffer) {
     EXPECT_FALSE(buffer->flags & BUF_MODIFIED);
     const Line* previous = nullptr;
     int tag = 1;
-    for (const Line* line = buffer->first_line; line; line = line->next, ++tag) {
-        EXPECT_EQ(line->display_prev, previous);
-        EXPECT_EQ(line->display_next, line->next);
+    for (const Line* line = buffer->first_line; line; line = line->next(), ++tag) {
+        EXPECT_EQ(line->display_prev(), previous);
+        EXPECT_EQ(line->display_next(), line->next());
         EXPECT_EQ(line->tag, tag);
         EXPECT_EQ(line->capacity, line->length);
         EXPECT_EQ(line->text == nullptr, line->length == 0);

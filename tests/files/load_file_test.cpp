@@ -160,13 +160,14 @@ TEST_F(LoadFailures, RunningOutOfMemoryAsksWhetherToKeepThePartRead) {
     std::string text;
     for (int i = 0; i < 5000; ++i) text += "line " + std::to_string(i + 1) + "\n";
     write("big.txt", text);
-    load_block_limit = 140000;  // runs out after the first block of line records
+    line_record_limit = live_line_records() + 2000;  // records run out part way
     answering.answer = 'n';
     EXPECT_EQ(load_file("big.txt", 0), ENOMEM);
     EXPECT_EQ(buffer_count, 0);
 
     answering.answer = 'y';
     EXPECT_EQ(load_file("big.txt", 0), ENOMEM);
+    line_record_limit = 0;
     ASSERT_EQ(buffer_count, 1);
     Buffer* buffer = buffers[0];
     EXPECT_TRUE(buffer->flags & BUF_TRUNCATED);

@@ -69,19 +69,19 @@ TEST_F(HelpTest, OpensAReadOnlyBufferOfTheHelpTextFoldedToItsTopics) {
 
     std::vector<std::string> expected = help_lines();
     std::vector<std::string> got;
-    for (const Line* line = help->first_line; line; line = line->next) got.push_back(text_of(line));
+    for (const Line* line = help->first_line; line; line = line->next()) got.push_back(text_of(line));
     EXPECT_EQ(got, expected);
 
     // Visible: the two instruction lines, an empty line, then every topic as a closed fold.
     std::vector<std::string> visible;
     const Line* line = help->first_line;
-    for (int i = 0; i < 3; ++i, line = line->display_next) visible.push_back(text_of(line));
+    for (int i = 0; i < 3; ++i, line = line->display_next()) visible.push_back(text_of(line));
     EXPECT_NE(visible[0].find("ctrl+F"), std::string::npos);
     EXPECT_NE(visible[1].find("ctrl+C"), std::string::npos);
     EXPECT_EQ(visible[2], "");
     std::vector<std::string> topics;
     // Empty lines between the topics stay in sight.
-    for (; line; line = line->display_next) {
+    for (; line; line = line->display_next()) {
         if (line->length == 0) continue;
         EXPECT_TRUE(is_fold_header(line)) << text_of(line);
         topics.push_back(text_of(line));
@@ -182,7 +182,7 @@ TEST_F(HelpTest, ClosedHelpIsBuiltAgainFolded) {
     help_command();
     ASSERT_EQ(buffer_count, 1);
     EXPECT_STREQ(buffers[0]->name, "help");
-    EXPECT_TRUE(is_fold_header(buffers[0]->first_line->display_next->display_next->display_next));
+    EXPECT_TRUE(is_fold_header(buffers[0]->first_line->display_next()->display_next()->display_next()));
 }
 
 namespace {

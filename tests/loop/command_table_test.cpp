@@ -48,8 +48,8 @@ TEST_F(CommandTableTest, PasteNeedsTextInTheKillBuffer) {
     EXPECT_TRUE(command_available(C_PASTE));
     set_text(kill->first_line, "");
     Line* second = new_line(0);
-    kill->first_line->next = kill->first_line->display_next = second;
-    second->display_prev = kill->first_line;
+    kill->first_line->link_next(second);
+    second->set_display_prev(kill->first_line);
     EXPECT_TRUE(command_available(C_PASTE));  // two empty lines: a line break
 }
 

@@ -36,7 +36,7 @@ protected:
     // Closes a few non-overlapping, possibly nested folds below the first line.
     void random_folds(int count) {
         int lines = 0;
-        for (Line* walk = b->first_line; walk; walk = walk->next) ++lines;
+        for (Line* walk = b->first_line; walk; walk = walk->next()) ++lines;
         for (int i = 0; i < count && lines >= 4; ++i) {
             int first = 2 + below(lines - 3);
             int last = first + 1 + below(std::min(3, lines - first));

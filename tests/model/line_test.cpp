@@ -23,8 +23,8 @@ struct BufferGuard {
         for (const std::string& t : texts) {
             Line* line = new_line(static_cast<int>(t.size()));
             std::memcpy(line->text, t.data(), t.size());
-            line->display_prev = prev;
-            if (prev) prev->next = prev->display_next = line;
+            line->set_display_prev(prev);
+            if (prev) prev->link_next(line);
             lines.push_back(line);
             prev = line;
         }
@@ -36,8 +36,8 @@ struct BufferGuard {
     void fold(size_t first, size_t last) {
         Line* header = lines[first];
         Line* after = last + 1 < lines.size() ? lines[last + 1] : nullptr;
-        header->display_next = after;
-        if (after) after->display_prev = header;
+        header->set_display_next(after);
+        if (after) after->set_display_prev(header);
     }
 };
 
@@ -88,9 +88,9 @@ TEST(LineLinks, LineBeforeVisibleLineAndReveal) {
     BufferGuard b({"0", "1", "2", "3", "4", "5"});
     b.fold(1, 4);  // 1 hides 2..4
     b.fold(2, 3);  // 2 hides 3 (nested)
-    b.lines[2]->display_next = b.lines[4];
-    b.lines[4]->display_prev = b.lines[2];
-    b.lines[5]->display_prev = b.lines[1];
+    b.lines[2]->set_display_next(b.lines[4]);
+    b.lines[4]->set_display_prev(b.lines[2]);
+    b.lines[5]->set_display_prev(b.lines[1]);
     // The line after a closed fold: its true predecessor is the last hidden line.
     EXPECT_EQ(line_before(b.lines[5]), b.lines[4]);
     EXPECT_EQ(line_before(b.lines[0]), nullptr);
@@ -98,8 +98,8 @@ TEST(LineLinks, LineBeforeVisibleLineAndReveal) {
     EXPECT_EQ(visible_line(b.lines[5]), b.lines[5]);
 
     reveal(b.lines[3]);  // opens both folds
-    for (size_t i = 0; i + 1 < b.lines.size(); ++i) EXPECT_EQ(b.lines[i]->display_next, b.lines[i + 1]) << i;
-    EXPECT_EQ(b.lines[5]->display_prev, b.lines[4]);
+    for (size_t i = 0; i + 1 < b.lines.size(); ++i) EXPECT_EQ(b.lines[i]->display_next(), b.lines[i + 1]) << i;
+    EXPECT_EQ(b.lines[5]->display_prev(), b.lines[4]);
 }
 
 TEST(LineLinks, RevealOfFoldHeaderOpensItAndUnfoldOfPlainLineDoesNothing) {
@@ -109,8 +109,8 @@ TEST(LineLinks, RevealOfFoldHeaderOpensItAndUnfoldOfPlainLineDoesNothing) {
     unfold(b.lines[2]);  // not a header
     EXPECT_EQ(b.buffer->visible_count, 7);
     reveal(b.lines[0]);
-    EXPECT_EQ(b.lines[0]->display_next, b.lines[1]);
-    EXPECT_EQ(b.lines[2]->display_prev, b.lines[1]);
+    EXPECT_EQ(b.lines[0]->display_next(), b.lines[1]);
+    EXPECT_EQ(b.lines[2]->display_prev(), b.lines[1]);
     EXPECT_EQ(b.buffer->visible_count, -1);
 }
 
@@ -161,20 +161,20 @@ TEST(KillBuffer, ClearEmptiesOrRemovesButSparesTheCurrentOne) {
     Buffer* kill = get_kill_buffer();
     Line* second = new_line(3);
     std::memcpy(second->text, "xyz", 3);
-    kill->first_line->next = kill->first_line->display_next = second;
-    second->display_prev = kill->first_line;
+    kill->first_line->link_next(second);
+    second->set_display_prev(kill->first_line);
     clear_kill_buffer(false);
-    EXPECT_EQ(kill->first_line->next, nullptr);
+    EXPECT_EQ(kill->first_line->next(), nullptr);
     EXPECT_EQ(kill->first_line->length, 0);
 
     make_current(1);  // the kill buffer is current: left alone
     Line* again = new_line(1);
     again->text[0] = 'q';
-    kill->first_line->next = kill->first_line->display_next = again;
-    again->display_prev = kill->first_line;
+    kill->first_line->link_next(again);
+    again->set_display_prev(kill->first_line);
     clear_kill_buffer(true);
     EXPECT_EQ(buffer_count, 2);
-    EXPECT_EQ(kill->first_line->next, again);
+    EXPECT_EQ(kill->first_line->next(), again);
     make_current(1);
     clear_kill_buffer(true);
     EXPECT_EQ(buffer_count, 1);

@@ -23,7 +23,7 @@ protected:
         Buffer* browser = find_browser_file();
         if (!browser) return lines;
         std::string prefix = dir.string() + "/";
-        for (Line* line = browser->first_line; line; line = line->next) {
+        for (Line* line = browser->first_line; line; line = line->next()) {
             std::string text = line_text(line);
             if (text.starts_with(prefix)) text = text.substr(prefix.size());
             lines.push_back(text);

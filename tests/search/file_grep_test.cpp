@@ -49,8 +49,8 @@ protected:
         Buffer* buffer = open_buffer(name);
         if (!buffer) return disk(name);
         std::string all;
-        for (Line* line = buffer->first_line; line; line = line->next)
-            all += line_text(line) + (line->next ? "\n" : "");
+        for (Line* line = buffer->first_line; line; line = line->next())
+            all += line_text(line) + (line->next() ? "\n" : "");
         return all;
     }
     void spec(const std::string& text) {

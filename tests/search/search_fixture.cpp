@@ -29,8 +29,8 @@ std::string SearchTest::cursor() {
 
 std::string SearchTest::text() {
     std::string all;
-    for (Line* line = current_buffer()->first_line; line; line = line->next)
-        all += line_text(line) + (line->next ? "\n" : "");
+    for (Line* line = current_buffer()->first_line; line; line = line->next())
+        all += line_text(line) + (line->next() ? "\n" : "");
     return all;
 }
 

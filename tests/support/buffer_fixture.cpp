@@ -19,8 +19,8 @@ Buffer* make_current_buffer(const std::vector<std::string>& lines, uint32_t flag
         }
         if (!text.empty()) std::memcpy(line->text, text.data(), text.size());
         if (previous) {
-            previous->next = previous->display_next = line;
-            line->display_prev = previous;
+            previous->link_next(line);
+            line->set_display_prev(previous);
         }
         previous = line;
     }
@@ -30,13 +30,13 @@ Buffer* make_current_buffer(const std::vector<std::string>& lines, uint32_t flag
 
 Line* line_at(const Buffer* buffer, int n) {
     Line* line = buffer->first_line;
-    while (line && --n > 0) line = line->next;
+    while (line && --n > 0) line = line->next();
     return line;
 }
 
 int line_number_of(const Buffer* buffer, const Line* line) {
     int number = 1;
-    for (const Line* walk = buffer->first_line; walk; walk = walk->next, ++number)
+    for (const Line* walk = buffer->first_line; walk; walk = walk->next(), ++number)
         if (walk == line) return number;
     return 0;
 }
@@ -47,9 +47,9 @@ std::string line_text(const Line* line) {
 
 void close_fold(Buffer* buffer, int first, int last) {
     Line* header = line_at(buffer, first);
-    Line* after = line_at(buffer, last)->next;
-    header->display_next = after;
-    if (after) after->display_prev = header;
+    Line* after = line_at(buffer, last)->next();
+    header->set_display_next(after);
+    if (after) after->set_display_prev(header);
     buffer->visible_count = -1;
     buffer->top_index_cache = -1;
 }

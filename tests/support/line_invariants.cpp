@@ -15,7 +15,7 @@ std::string check_line_invariants(const Buffer* buffer) {
     if (!buffer->first_line) return "no first line";
     std::vector<Line*> lines;
     std::unordered_map<const Line*, int> order;
-    for (Line* line = buffer->first_line; line; line = line->next) {
+    for (Line* line = buffer->first_line; line; line = line->next()) {
         if (order.count(line)) return "next chain has a cycle";
         order[line] = static_cast<int>(lines.size());
         lines.push_back(line);
@@ -30,10 +30,10 @@ std::string check_line_invariants(const Buffer* buffer) {
         int n = static_cast<int>(i) + 1;
         if (line->length > line->capacity || line->capacity > 0x7FFF) return describe("length or capacity out of range", n);
         if (line->capacity && !line->text) return describe("capacity without text", n);
-        if (line->display_next && !order.count(line->display_next)) return describe("display_next outside the buffer", n);
-        if (line->display_prev && !order.count(line->display_prev)) return describe("display_prev outside the buffer", n);
-        if (index_of(line->display_next) <= static_cast<int>(i)) return describe("display_next does not go forward", n);
-        if (line->display_next && !shown_above.count(line->display_next)) shown_above[line->display_next] = line;
+        if (line->display_next() && !order.count(line->display_next())) return describe("display_next outside the buffer", n);
+        if (line->display_prev() && !order.count(line->display_prev())) return describe("display_prev outside the buffer", n);
+        if (index_of(line->display_next()) <= static_cast<int>(i)) return describe("display_next does not go forward", n);
+        if (line->display_next() && !shown_above.count(line->display_next())) shown_above[line->display_next()] = line;
     }
     // Folds nest: a header hidden inside a fold ends no later than that fold.
     std::vector<int> open_ends;
@@ -41,23 +41,23 @@ std::string check_line_invariants(const Buffer* buffer) {
         while (!open_ends.empty() && open_ends.back() <= static_cast<int>(i)) open_ends.pop_back();
         const Line* line = lines[i];
         if (is_fold_header(line)) {
-            int end = index_of(line->display_next);
+            int end = index_of(line->display_next());
             if (!open_ends.empty() && end > open_ends.back()) return describe("fold crosses the end of its outer fold", static_cast<int>(i) + 1);
             open_ends.push_back(end);
         }
     }
-    if (buffer->first_line->display_prev) return "first line has a display_prev";
+    if (buffer->first_line->display_prev()) return "first line has a display_prev";
     for (size_t i = 1; i < lines.size(); ++i) {
         const Line* line = lines[i];
         auto above = shown_above.find(line);
         const Line* expected = above != shown_above.end() ? above->second : lines[i - 1];
         if (above == shown_above.end() && !is_fold_header(lines[i - 1]))
             return describe("line is neither shown below a line nor first under a fold", static_cast<int>(i) + 1);
-        if (line->display_prev != expected) return describe("display_prev is wrong", static_cast<int>(i) + 1);
+        if (line->display_prev() != expected) return describe("display_prev is wrong", static_cast<int>(i) + 1);
     }
 
     std::unordered_map<const Line*, int> visible;
-    for (const Line* line = buffer->first_line; line; line = line->display_next) {
+    for (const Line* line = buffer->first_line; line; line = line->display_next()) {
         int at = static_cast<int>(visible.size());
         visible[line] = at;
     }
@@ -87,11 +87,11 @@ std::string check_line_invariants(const Buffer* buffer) {
 
 void prime_caches(Buffer* buffer) {
     int number = 1;
-    for (const Line* line = buffer->first_line; line != buffer->cursor_line; line = line->next) ++number;
+    for (const Line* line = buffer->first_line; line != buffer->cursor_line; line = line->next()) ++number;
     buffer->line_number_cache = number;
     buffer->line_number_line = buffer->cursor_line;
     int count = 0;
-    for (Line* line = buffer->first_line; line; line = line->display_next) {
+    for (Line* line = buffer->first_line; line; line = line->display_next()) {
         if (line == buffer->top_line) {
             buffer->top_index_cache = count;
             buffer->top_index_line = line;
@@ -103,7 +103,7 @@ void prime_caches(Buffer* buffer) {
 
 std::string buffer_text(const Buffer* buffer) {
     std::string text;
-    for (const Line* line = buffer->first_line; line; line = line->next) {
+    for (const Line* line = buffer->first_line; line; line = line->next()) {
         if (line != buffer->first_line) text += '\n';
         if (line->length) text.append(reinterpret_cast<const char*>(line->text), line->length);
     }

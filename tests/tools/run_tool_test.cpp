@@ -49,8 +49,8 @@ protected:
     }
     static std::string text_of(const Buffer* b) {
         std::string text;
-        for (const Line* line = b->first_line; line; line = line->next)
-            text += line_text(line) + (line->next ? "\n" : "");
+        for (const Line* line = b->first_line; line; line = line->next())
+            text += line_text(line) + (line->next() ? "\n" : "");
         return text;
     }
     std::string file(const char* name) const {

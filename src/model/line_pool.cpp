@@ -1,0 +1,115 @@
+#include "model/line_pool.h"
+
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "model/line.h"
+
+Line* line_slabs[MAX_SLABS];
+size_t line_record_limit = 0;
+
+namespace {
+
+constexpr size_t SLAB_BYTES = SLAB_RECORDS * sizeof(Line);
+
+// Bookkeeping of one slab: released records form a list through their first
+// bytes; `used` counts the records handed out at least once (the rest of the
+// slab has never been touched).
+struct SlabState {
+    LineId free_list = 0;
+    uint32_t used = 0;
+    uint32_t live = 0;
+};
+
+SlabState slab_state[MAX_SLABS];
+uint32_t slab_count = 0;   // slabs numbered below this may exist
+uint32_t current = 0;      // the slab new records come from
+size_t live_records = 0;
+bool empty_slab_kept = false;  // one empty slab stays, so a line made and freed at a slab's edge does not map and unmap 2 MB each time
+
+bool has_room(uint32_t slab) {
+    return line_slabs[slab] && (slab_state[slab].free_list || slab_state[slab].used < SLAB_RECORDS);
+}
+
+bool add_slab() {
+    uint32_t slab = 0;
+    while (slab < slab_count && line_slabs[slab]) ++slab;
+    if (slab == MAX_SLABS) return false;
+    void* memory = std::aligned_alloc(SLAB_BYTES, SLAB_BYTES);
+    if (!memory) return false;
+    // Huge pages make the page faults of a big load a few dozen instead of tens of
+    // thousands; the first slab stays in small pages so a small session stays small.
+    if (slab > 0) madvise(memory, SLAB_BYTES, MADV_HUGEPAGE);
+    ASAN_POISON_MEMORY_REGION(memory, SLAB_BYTES);
+    line_slabs[slab] = static_cast<Line*>(memory);
+    slab_state[slab] = SlabState{};
+    if (slab == 0) slab_state[0].used = slab_state[0].live = 1;  // record 0 is "no line"
+    if (slab >= slab_count) slab_count = slab + 1;
+    current = slab;
+    return true;
+}
+
+// Moves `current` to a slab with a free record, adding one if none has.
+bool find_room() {
+    if (has_room(current)) return true;
+    for (uint32_t slab = 0; slab < slab_count; ++slab) {
+        if (has_room(slab)) {
+            current = slab;
+            return true;
+        }
+    }
+    return add_slab();
+}
+
+}  // namespace
+
+Line* allocate_line_record() {
+    if (line_record_limit && live_records >= line_record_limit) return nullptr;
+    if (!find_room()) return nullptr;
+    SlabState& state = slab_state[current];
+    if (state.live == 0) empty_slab_kept = false;
+    uint32_t slot;
+    if (state.free_list) {
+        slot = state.free_list & (SLAB_RECORDS - 1);
+        Line* freed = line_slabs[current] + slot;
+        ASAN_UNPOISON_MEMORY_REGION(freed, sizeof(LineId));
+        state.free_list = *reinterpret_cast<LineId*>(freed);
+    } else {
+        slot = state.used++;
+    }
+    ++state.live;
+    ++live_records;
+    Line* line = line_slabs[current] + slot;
+    ASAN_UNPOISON_MEMORY_REGION(line, sizeof(Line));
+    new (line) Line;
+    line->id_ = current << SLAB_SHIFT | slot;
+    return line;
+}
+
+void release_line_record(Line* line) {
+    LineId id = line->id();
+    uint32_t slab = id >> SLAB_SHIFT;
+    SlabState& state = slab_state[slab];
+    line->~Line();
+    --live_records;
+    if (--state.live == 0) {
+        if (!empty_slab_kept) {
+            empty_slab_kept = true;
+            state = SlabState{};
+            ASAN_POISON_MEMORY_REGION(line_slabs[slab], SLAB_BYTES);
+            return;
+        }
+        ASAN_UNPOISON_MEMORY_REGION(line_slabs[slab], SLAB_BYTES);
+        std::free(line_slabs[slab]);
+        line_slabs[slab] = nullptr;
+        return;
+    }
+    *reinterpret_cast<LineId*>(line) = state.free_list;
+    state.free_list = id;
+    ASAN_POISON_MEMORY_REGION(line, sizeof(Line));
+}
+
+size_t live_line_records() { return live_records; }

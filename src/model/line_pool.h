@@ -1,0 +1,32 @@
+// LinePool: every Line record lives in a slab of 65536 records, so a line
+// can name another by a 32-bit record number instead of a 64-bit pointer.
+// That keeps a record at 32 bytes, which matters because a loaded program
+// line averages about 40 bytes of text: a file of millions of lines costs
+// less than its own size again in records.
+//
+// Record number 0 means "no line". Records never move, so Line* pointers
+// stay valid until the record is released. A slab whose records are all
+// released goes back to the system.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct Line;
+using LineId = uint32_t;
+
+constexpr int SLAB_SHIFT = 16;
+constexpr uint32_t SLAB_RECORDS = 1u << SLAB_SHIFT;
+constexpr uint32_t MAX_SLABS = 1u << (32 - SLAB_SHIFT);
+
+// Base of each slab (null where none is allocated), indexed by id >> SLAB_SHIFT.
+extern Line* line_slabs[MAX_SLABS];
+
+// A record with every field cleared and its own id set; null when out of
+// memory (nothing is reported: callers decide).
+Line* allocate_line_record();
+void release_line_record(Line* line);
+
+// Records currently allocated, and a cap on them that tests set to make a
+// load run out of memory (0: no cap).
+size_t live_line_records();
+extern size_t line_record_limit;
