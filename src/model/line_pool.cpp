@@ -28,7 +28,9 @@ SlabState slab_state[MAX_SLABS];
 uint32_t slab_count = 0;   // slabs numbered below this may exist
 uint32_t current = 0;      // the slab new records come from
 size_t live_records = 0;
-bool empty_slab_kept = false;  // one empty slab stays, so a line made and freed at a slab's edge does not map and unmap 2 MB each time
+// One empty slab stays allocated, so that a line made and freed at a slab's
+// edge does not map and unmap 2 MB each time.
+bool empty_slab_kept = false;
 
 bool has_room(uint32_t slab) {
     return line_slabs[slab] && (slab_state[slab].free_list || slab_state[slab].used < SLAB_RECORDS);
