@@ -39,6 +39,14 @@ for ((i = 0; i < runs; i++)); do
 done
 cmp -s "$file" "$work/out.c" || echo "note: vim's copy differs from the file" >&2
 
+# With the defaults a save re-tabs indentation and strips trailing blanks; with
+# StripOnSave=0 and LoadTabSize=0 it must give back the file byte for byte.
+mkdir -p "$work/exact"
+printf 'StripOnSave=0\nLoadTabSize=0\n' > "$work/exact/vux.cfg"
+cp "$file" "$work/edit.c"
+VUX_HOME=$work/exact "$vux" --headless --keys "$work/write.keys" "$work/edit.c" >/dev/null 2>&1 </dev/null || true
+cmp -s "$file" "$work/edit.c" || { echo "vux's saved copy differs from the file" >&2; exit 1; }
+
 awk -v a="$vux_load" -v b="$vux_save" -v c="$vim_load" -v d="$vim_save" -v size="$size" -v runs="$runs" \
     -v file="$file" 'BEGIN {
     vux = b - a; vim = d - c
