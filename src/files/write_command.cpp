@@ -46,8 +46,9 @@ void cmd_save_and_quit(KeyCode) {
     int saved = 0;
     while (buffer_count > 0) {
         Buffer* buffer = buffers[0];
-        // The kill buffer holds no file of its own.
-        if ((buffer->flags & BUF_MODIFIED) && !(buffer->flags & BUF_KILL)) {
+        // The kill buffer and browser files hold no file of their own: their
+        // names ("kill", "browse", "errors") would become files in the current directory.
+        if ((buffer->flags & BUF_MODIFIED) && !(buffer->flags & (BUF_KILL | BUF_ERRORS))) {
             if (saved++ > 0) {
                 term_goto(0, screen.height - 1);
                 term_newline();

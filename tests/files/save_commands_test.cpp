@@ -89,6 +89,17 @@ TEST_F(SaveCommands, SaveAndQuitSavesAndClosesEveryBuffer) {
     EXPECT_EQ(snapshot(), (Files{{"a.txt", "a"}, {"b.txt", "b"}}));
 }
 
+TEST_F(SaveCommands, SaveAndQuitWritesNoFileForTheKillBufferOrABrowserFile) {
+    edit("a.txt", {"a"});
+    for (uint32_t special : {BUF_KILL, BUF_ERRORS}) {
+        Buffer* buffer = make_current_buffer({"entry"}, BUF_UNIX | BUF_MODIFIED | special);
+        std::strcpy(buffer->name, special == BUF_KILL ? "kill" : "browse");
+    }
+    cmd_save_and_quit(0);
+    EXPECT_EQ(buffer_count, 0);
+    EXPECT_EQ(snapshot(), (Files{{"a.txt", "a"}}));
+}
+
 TEST_F(SaveCommands, SaveAndQuitStopsAtTheFirstFailure) {
     edit("a.txt", {"a"});
     Buffer* failing = edit("no/such/dir.txt", {"x"});
