@@ -8,6 +8,7 @@
 #include "config/options_dialog.h"
 #include "config/tools_dialog.h"
 #include "loop/keymap.h"
+#include "tools/tools_menu.h"
 
 class ConfigDialogTest : public UiTest {
 protected:
@@ -21,6 +22,10 @@ protected:
     }
     void TearDown() override {
         free_keymap();
+        // "Edit tools menu" renames the tool commands; later tests expect the
+        // names of the default tools.
+        reset_config();
+        build_tools_menu();
         UiTest::TearDown();
     }
     // Moves the highlight of a one-column dialog to item index.
