@@ -52,6 +52,12 @@ void push_key(KeyCode key) {
     ++pushed_count;
 }
 
+void push_key_last(KeyCode key) {
+    if (pushed_count < PUSHED_KEYS) pushed[pushed_count++] = key;
+}
+
+void discard_pushed_keys() { pushed_count = 0; }
+
 bool input_pending() {
     if (macro_playing() || busy || repeat_count != 0 || pushed_count > 0) return true;
     return term_key_ready();

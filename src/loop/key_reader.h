@@ -21,6 +21,10 @@ constexpr int PUSHED_KEYS = 32;
 
 KeyRead read_key();
 void push_key(KeyCode key);
+// Queues a key behind the keys already pushed back: keys taken from the
+// keyboard ahead of time come back in the order they were typed.
+void push_key_last(KeyCode key);
+void discard_pushed_keys();
 bool input_pending();
 bool macro_playing();
 bool macro_recording();

@@ -105,17 +105,17 @@ int prompt_number(const char* prompt, int current) {
     return static_cast<int>(value);
 }
 
+// Keys typed during a long operation are read after it; the checks between its
+// steps hand them back behind those earlier checks kept. Stopping drops them all.
 bool check_abort() {
-    KeyCode kept[PUSHED_KEYS];
-    int count = 0;
     while (term_key_ready()) {
         KeyCode key = term_get_key();
         if ((key & 0xFF) == 27 || key == KEY_CTRL_C || key == KEY_CTRL_G) {
             show_message_text("Abort", 1);
+            discard_pushed_keys();
             return true;
         }
-        if (count < PUSHED_KEYS) kept[count++] = key;
+        push_key_last(key);
     }
-    while (count > 0) push_key(kept[--count]);
     return false;
 }

@@ -303,6 +303,28 @@ TEST_F(PromptTest, CheckAbortHandsBackOtherKeysInOrder) {
     EXPECT_EQ(read_key().key, 'e');
 }
 
+// A long operation checks between its steps, so keys typed during it arrive
+// over several checks.
+TEST_F(PromptTest, CheckAbortKeepsTheTypingOrderOverSeveralChecks) {
+    script.cancel_when_dry = false;
+    for (int key : {'a', 'b', 'c'}) {
+        term_push_key(key, 0);
+        EXPECT_FALSE(check_abort());
+    }
+    EXPECT_EQ(read_key().key, 'a');
+    EXPECT_EQ(read_key().key, 'b');
+    EXPECT_EQ(read_key().key, 'c');
+}
+
+TEST_F(PromptTest, AbortDropsTheKeysEarlierChecksHandedBack) {
+    script.cancel_when_dry = false;
+    term_push_key('a', 0);
+    EXPECT_FALSE(check_abort());
+    term_push_key(27, 0);
+    EXPECT_TRUE(check_abort());
+    EXPECT_FALSE(input_pending());
+}
+
 TEST_F(PromptTest, StartupErrorScreen) {
     errno = 0;
     term_push_key('x', 0);  // typed ahead: discarded
