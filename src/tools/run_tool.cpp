@@ -39,39 +39,44 @@ void redraw_all() {
     redraw_screen();
 }
 
+// The bottom row goes up one row, console fashion, so that what it showed
+// (a save's "Writing" line) stays above what comes next.
+void scroll_console() {
+    if (!screen.exists || screen.height < 1) return;
+    term_set_attr(PLAIN_ATTR);
+    term_goto(0, screen.height - 1);
+    term_newline();
+}
+
+// A quiet filter's echo just overwrites the bottom row; every other run
+// scrolls after each file saved and after its echo.
+bool console_scrolls(const ToolCommand& command) { return !(command.quiet && command.filter); }
+
 // Every modified file, in list order; the number saved, or -1 after an error.
-int save_modified_buffers() {
+int save_modified_buffers(const ToolCommand& command) {
     int saved = 0;
     for (int i = 0; i < buffer_count; ++i) {
         Buffer* buffer = buffers[i];
         // The kill buffer and browser files are no files of the user's.
         if (!(buffer->flags & BUF_MODIFIED) || (buffer->flags & (BUF_KILL | BUF_ERRORS))) continue;
         if (save_buffer(buffer) != 0) return -1;
+        if (console_scrolls(command)) scroll_console();
         ++saved;
     }
     return saved;
 }
 
-// The command line on the bottom row, console fashion: the screen scrolls up
-// for every file saved (once when none was), and once more after the line,
-// except for a quiet filter, whose echo just overwrites the bottom row.
-void echo(const ToolCommand& command, int scrolls) {
+// The command line on the bottom row, after one scroll when no file was saved,
+// then one further row scrolled up unless it is a quiet filter's.
+void echo(const ToolCommand& command, int saved) {
     if (!screen.exists || screen.height < 1) return;
-    int bottom = screen.height - 1;
-    bool overwrite = command.quiet && command.filter;
+    bool scrolls = console_scrolls(command);
+    if (scrolls && saved == 0) scroll_console();
     term_set_attr(PLAIN_ATTR);
-    if (!overwrite)
-        for (int i = 0; i < (scrolls > 0 ? scrolls : 1); ++i) {
-            term_goto(0, bottom);
-            term_newline();
-        }
-    term_goto(0, bottom);
+    term_goto(0, screen.height - 1);
     term_puts(command.text.c_str());
     term_clear_eol();
-    if (!overwrite) {
-        term_goto(0, bottom);
-        term_newline();
-    }
+    if (scrolls) scroll_console();
     term_refresh();
 }
 
@@ -110,7 +115,7 @@ void run_tool(int slot) {
     switch (expand_template(text, current_token_source(tool_names[slot]), command)) {
         case ExpandResult::ok: break;
         case ExpandResult::cancelled: return;
-        case ExpandResult::read_only: show_message_text("File is read-only", 0); return;
+        case ExpandResult::read_only: show_message_text("File is read-only", 1); return;
     }
 
     int saved = 0;
@@ -119,10 +124,11 @@ void run_tool(int slot) {
             redraw_all();
             return;
         }
+        if (console_scrolls(command)) scroll_console();
         ++saved;
     }
     if (!command.no_save) {
-        int count = save_modified_buffers();
+        int count = save_modified_buffers(command);
         if (count < 0) {
             redraw_all();
             return;

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../files/manage_fixture.h"
 #include "../support/buffer_fixture.h"
@@ -133,6 +135,46 @@ TEST_F(RunTool, ModifiedFilesAreSavedFirstUnlessTheToolSaysNot) {
     run_tool(7);
     EXPECT_EQ(file("copy.txt"), "C\nb\na\nz\n");
     EXPECT_FALSE(list->flags & BUF_MODIFIED);
+}
+
+// The screen as it stands while the tool runs, console fashion.
+struct EchoHost : ScriptHost {
+    std::function<void()> running;
+    void suspend() override { running(); }
+};
+
+// The last rows of the grid text, joined by newlines, trailing blanks dropped.
+static std::string bottom_rows(const std::string& rows, int count) {
+    std::vector<std::string> lines;
+    std::istringstream in(rows);
+    for (std::string line; std::getline(in, line);) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        lines.push_back(line);
+    }
+    std::string text;
+    for (size_t i = lines.size() - count; i < lines.size(); ++i) text += lines[i] + "\n";
+    return text;
+}
+
+TEST_F(RunTool, EchoScrollsAfterEverySavedFileThenShowsTheCommandLine) {
+    write("two.txt", "2\n");
+    ASSERT_EQ(open_file("two.txt", 0), 0);
+    Buffer* two = current_buffer();
+    list->flags |= BUF_MODIFIED;
+    two->flags |= BUF_MODIFIED;
+    std::string rows;
+    EchoHost echo;
+    echo.running = [&] { rows = screen_rows(); };
+    host = &echo;
+    define(6, "Run|true");
+    run_tool(6);
+    std::string saving = bottom_rows(rows, 4);
+    list->flags &= ~BUF_MODIFIED;
+    run_tool(6);
+    std::string nothing_saved = bottom_rows(rows, 3);
+    host = &script;
+    EXPECT_EQ(saving, "Writing " + path("two.txt") + "\nWriting " + path("list.txt") + "\ntrue\n\n");
+    EXPECT_EQ(nothing_saved.substr(nothing_saved.find('\n') + 1), "true\n\n");
 }
 
 TEST_F(RunTool, CancelledQuestionRunsAndSavesNothing) {
