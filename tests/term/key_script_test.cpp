@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"wait:-5", 1, 1, "bad wait \"wait:-5\""},
                       ErrorCase{"ctrl+1", 1, 1, "ctrl+1 types nothing"}, ErrorCase{"x ctrl++", 1, 3, "ctrl++ types nothing"},
                       ErrorCase{"ctrl+", 1, 1, "unknown key \"ctrl+\""},
+                      ErrorCase{"ctrl+m", 1, 1, "ctrl+m types nothing"}, ErrorCase{"a ctrl+J", 1, 3, "ctrl+J types nothing"},
                       ErrorCase{"F11", 1, 1, "unknown key \"F11\""}));
 
 }  // namespace

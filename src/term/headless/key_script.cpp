@@ -59,8 +59,10 @@ int script_char(std::string_view text, size_t& length) {
     return unicode_to_cp437(cp);
 }
 
-// The character ctrl gives with a key, as a keyboard layout produces it.
+// The character ctrl gives with a key, as a keyboard layout produces it. The
+// characters of ctrl+M and ctrl+J (13 and 10) are dropped by every host.
 std::optional<int> control_char(int c) {
+    if (c == 'm' || c == 'M' || c == 'j' || c == 'J') return std::nullopt;
     if (std::isalpha(c)) return std::toupper(c) & 0x1F;
     switch (c) {
         case '@': return 0;

@@ -36,8 +36,10 @@ int special_key(int key, int mods) {
     return 0;
 }
 
-// The control character ctrl gives with a key, or -1.
+// The control character ctrl gives with a key, or -1. ctrl+M and ctrl+J give
+// nothing: their characters 13 and 10 never reach the queue, Enter comes as its key.
 int control_character(int key, int mods) {
+    if (key == 'm' || key == 'j') return -1;
     if (key >= 'a' && key <= 'z') return key - 'a' + 1;
     if (key == '[') return 27;
     if (key == '\\') return 28;

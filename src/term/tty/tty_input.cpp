@@ -135,6 +135,8 @@ TtyEvent codepoint_key(int cp, int shifted, int modifiers) {
     else if ((modifiers & TTY_SHIFT) && cp >= 'a' && cp <= 'z') cp -= 32;
     if (modifiers & TTY_CTRL) {
         int lower = cp | 0x20;
+        // ctrl+M and ctrl+J give nothing: 13 and 10 never reach the queue as characters.
+        if (lower == 'm' || lower == 'j') return TtyEvent{};
         if (lower >= 'a' && lower <= 'z') return key(lower - 'a' + 1, modifiers);
         switch (cp) {
             case '[': return key(27, modifiers);

@@ -38,6 +38,8 @@ const KeyCase key_cases[] = {
     {"ctrl+]", ']', LCTRL_MOD, true, 29, MOD_CTRL},
     {"ctrl+alt+o", 'o', LCTRL_MOD | LALT_MOD, true, 15, MOD_CTRL | MOD_ALT},
     {"ctrl+1 gives nothing", '1', LCTRL_MOD, false, 0, 0},
+    {"ctrl+m gives nothing", 'm', LCTRL_MOD, false, 0, 0},
+    {"ctrl+shift+j gives nothing", 'j', RCTRL_MOD | LSHIFT_MOD, false, 0, 0},
     {"alt+x", 'x', LALT_MOD, true, 'x', MOD_ALT},
     {"alt+shift+x", 'x', LALT_MOD | LSHIFT_MOD, true, 'X', MOD_ALT},
     {"right alt+f", 'f', RALT_MOD, true, 'f', MOD_ALT},

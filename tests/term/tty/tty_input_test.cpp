@@ -87,6 +87,15 @@ TEST(TtyInput, EverySupportedKeySequenceGivesItsKey) {
     }
 }
 
+TEST(TtyInput, CtrlMAndCtrlJAreConsumedButGiveNoKey) {
+    for (std::string bytes : {"\x1b[109;5u", "\x1b[106;5u", "\x1b[77;6u", "\x1b[27;5;109~", "\x1b[27;5;106~"}) {
+        ParseResult r = parse(bytes);
+        ASSERT_EQ(r.status, ParseStatus::event) << bytes.substr(1);
+        EXPECT_EQ(r.length, bytes.size()) << bytes.substr(1);
+        EXPECT_EQ(r.event.kind, TtyEventKind::none) << bytes.substr(1);
+    }
+}
+
 TEST(TtyInput, EveryProperPrefixOfASequenceIsIncomplete) {
     std::vector<std::string> sequences = {"\x1b[<0;10;5M", "\x1b[200~", "\x1b[?1u", "\x1b[?62;22c", "\x1b[I"};
     for (const KeyCase& c : key_cases())
