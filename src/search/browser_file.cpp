@@ -45,7 +45,8 @@ void forget_visited() {
 
 bool already_visited(const BrowseLocation& location) {
     const SearchState& s = search_state;
-    return s.visited_name[0] && compare_nocase(s.visited_name, location.file) == 0 &&
+    // Names that differ only in case are two files.
+    return s.visited_name[0] && std::strcmp(s.visited_name, location.file) == 0 &&
            s.visited_line == location.line;
 }
 

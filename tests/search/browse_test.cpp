@@ -163,6 +163,15 @@ TEST_F(Stepping, MessagesFindTheirLinesAfterEditsAboveThem) {
     EXPECT_EQ(line_text(current_buffer()->cursor_line), "line 3 of a");
 }
 
+TEST_F(Stepping, NamesDifferingInCaseAreTwoPlaces) {
+    write("A.c", "upper\n");
+    load_messages("a.c:1: lower\nA.c:1: upper\n");
+    browse_step(1, true);
+    browse_step(1, true);
+    EXPECT_EQ(where(), "A.c 1:0");
+    EXPECT_EQ(shown(), "[3/4] A.c:1: upper");
+}
+
 TEST_F(Stepping, WithoutABrowserFileOnlyTheCommandsComplain) {
     show({"text"});
     std::string screen;
