@@ -7,6 +7,7 @@ void strip_extension(std::string& path) {
 }
 
 void add_separator(std::string& path) {
-    if (path.empty() || path.back() == '/' || path.back() == '\\') return;
+    // A backslash is an ordinary file-name character on Linux, not a separator.
+    if (path.empty() || path.back() == '/') return;
     path += '/';
 }

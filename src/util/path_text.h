@@ -4,5 +4,5 @@
 
 // Cuts the path at the last "." of its last component.
 void strip_extension(std::string& path);
-// Appends "/" unless the path is empty or already ends in "/" or "\".
+// Appends "/" unless the path is empty or already ends in "/".
 void add_separator(std::string& path);

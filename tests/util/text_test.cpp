@@ -74,7 +74,7 @@ TEST(PathText, StripExtensionAndAddSeparator) {
         strip_extension(path);
         EXPECT_EQ(path, c.out) << c.in;
     }
-    Case seps[] = {{"/src", "/src/"}, {"/src/", "/src/"}, {"c:\\src\\", "c:\\src\\"}, {"", ""}};
+    Case seps[] = {{"/src", "/src/"}, {"/src/", "/src/"}, {"/tmp/a\\", "/tmp/a\\/"}, {"", ""}};
     for (const Case& c : seps) {
         std::string path = c.in;
         add_separator(path);
