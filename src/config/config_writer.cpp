@@ -105,8 +105,9 @@ void save_config() {
         alert(error_text());
         return;
     }
+    // The command's result: it must outlast the redraw that follows the command.
     text = "Saved " + path;
-    show_message_text(text.c_str(), 0);
+    show_message_text(text.c_str(), 1);
 }
 
 void cmd_save_config(KeyCode) { save_config(); }
