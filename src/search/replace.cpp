@@ -110,8 +110,13 @@ int replace_loop(const char* string, const char* replacement) {
             on_match = result == FIND_FOUND;
             shown = on_match ? Shown::question : Shown::not_found;
         } else if (c == 'n' || c == 'N' || key == KEY_RIGHT || key == KEY_DOWN) {
+            // Past the match first: after a failed skip the cursor stays at its
+            // end, so Up goes back to it.
             Buffer* buffer = current_buffer();
-            result = find_forward_from(string, buffer->cursor_line, buffer->cursor_index + 1);
+            int end = buffer->cursor_index + n;
+            if (end > buffer->cursor_line->length) end = buffer->cursor_line->length;
+            set_search_cursor(buffer->cursor_line, end);
+            result = find_forward(string, true);
             if (result == FIND_FILE_FAILED) break;
             on_match = result == FIND_FOUND;
             if (on_match) back_to_match_start(n);

@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"nUyE", "b1 a2 a3 a4", "1 replacement done"},   // Up goes back to the match before
                       AnswerCase{"yRyE", "b1 a2 b3 a4", "2 replacements done"},  // Right skips like n
                       AnswerCase{"nnnnyE", "a1 a2 a3 a4", "0 replacements done"},  // no match after "Not found"
+                      AnswerCase{"nnnnUy", "a1 a2 a3 b4", "1 replacement done"},  // Up after "Not found": the last match
                       AnswerCase{"A", "b1 b2 b3 b4", "4 replacements done"},
                       AnswerCase{"nyA", "a1 b2 b3 b4", "3 replacements done"},
                       AnswerCase{"yyyy", "b1 b2 b3 b4", "4 replacements done"}));  // the last one ends the loop
