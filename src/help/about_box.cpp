@@ -69,7 +69,9 @@ void about_command() {
     term_flush_keys();
     term_set_attr(static_cast<Attr>(NormCol));
     term_show_cursor();
-    mark_all_rows();
+    // The box was drawn over whatever was there, the menu bar included: every
+    // row is drawn afresh to its full width.
+    reset_all_rows();
 }
 
 void cmd_about(KeyCode) { about_command(); }
