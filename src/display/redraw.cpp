@@ -186,7 +186,8 @@ bool draw_text_line(int row, Line* line, int& state) {
 
     int index = 0;
     int column = 0;  // display column of byte index
-    if (!selected && !state && !folded) {
+    // A binary line shows its tabs as glyphs, so its indentation is not blank on screen.
+    if (!selected && !state && !folded && !binary) {
         int indent = indent_width(line);
         int start = indent - scroll;
         if (entry->indent >= start) {

@@ -68,6 +68,16 @@ TEST_F(IncrementalRedraw, IndentGrowingPastTheOldContentDrawsFromTheFirstByte) {
     EXPECT_EQ(screen_text(1, 1), "      ab");
 }
 
+TEST_F(IncrementalRedraw, BinaryLinesDrawTheirLeadingTabs) {
+    buffer->flags |= BUF_BINARY;
+    redraw_line(2, " B");
+    redraw_line(2, "\tB");
+    EXPECT_EQ(char_at(0, 1), '\t');
+    // The glyph goes again when a line with a blank there takes the row.
+    redraw_line(2, " D");
+    EXPECT_EQ(screen_text(1, 1), " D");
+}
+
 TEST_F(IncrementalRedraw, SelectedRowsAreDrawnFromTheFirstByte) {
     redraw_line(2, "    four");
     poke(1, 1, "X");
