@@ -2,6 +2,7 @@
 // the files, then the main loop until no buffer is left.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -54,6 +55,10 @@ void report_startup_problem(const char* text) {
         message_box("%s", text);
 }
 
+// A number from the command line as an int: one beyond the int range stays
+// beyond every limit instead of wrapping into it.
+int int_option(long value) { return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX)); }
+
 // The -t option: the current buffer's language keeps its own tab size when it
 // has one. False for a size outside 1 ... 79.
 bool set_tab_size(int size) {
@@ -80,14 +85,14 @@ PassOne first_pass(int argc, char** argv) {
             long height = parse_number(arg + 1);
             if (height >= 0 && height <= 150) ScreenHeight = static_cast<int>(height);
         } else if (starts_nocase(arg, "-g")) {
-            start_line = static_cast<int>(parse_number(arg + 2));
+            start_line = int_option(parse_number(arg + 2));
         } else if (starts_nocase(arg, "-s")) {
             std::strcpy(syntax_fallback_name, "default.");
             std::strncat(syntax_fallback_name, arg + 2, sizeof syntax_fallback_name - 1 - 8);
         } else if (arg[0] == '?') {
             copy_text(browse_text, sizeof browse_text, arg + 1);
         } else if (starts_nocase(arg, "-t")) {
-            if (!set_tab_size(static_cast<int>(parse_number(arg + 2)))) return PassOne::bad_tab_size;
+            if (!set_tab_size(int_option(parse_number(arg + 2)))) return PassOne::bad_tab_size;
         } else if (std::strncmp(arg, "-?", 2) == 0) {
             return PassOne::usage;
         }

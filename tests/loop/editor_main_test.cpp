@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -68,7 +69,8 @@ TEST_F(EditorMainTest, TabSizeLimits) {
     const struct {
         const char* option;
         int status;
-    } cases[] = {{"-t0", -1}, {"-t80", -1}, {"-t-3", -1}, {"-t79", 0}, {"-T1", 0}};
+    } cases[] = {{"-t0", -1},           {"-t80", -1}, {"-t-3", -1}, {"-t4294967300", -1},
+                 {"-t-4294967295", -1}, {"-t79", 0},  {"-T1", 0}};
     for (const auto& c : cases) {
         ran_commands.clear();
         reset_key_reader();
@@ -83,6 +85,13 @@ TEST_F(EditorMainTest, PassOneValues) {
     EXPECT_EQ(start_line, 12);
     EXPECT_STREQ(browse_text, "two");
     EXPECT_STREQ(syntax_fallback_name, "default.PAS");
+}
+
+TEST_F(EditorMainTest, LineNumbersBeyondIntStayBeyondIt) {
+    run({"-g4294967297"});
+    EXPECT_EQ(start_line, INT_MAX);
+    run({"-g-4294967295"});
+    EXPECT_LT(start_line, 0);
 }
 
 TEST_F(EditorMainTest, OverlongTextsAreCut) {
