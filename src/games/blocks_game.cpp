@@ -75,6 +75,7 @@ void clear_game() {
     std::memset(game.well, 0, sizeof game.well);
     std::memset(game.shown, 0xFF, sizeof game.shown);
     game.fall_delay = START_FALL_DELAY;
+    game.ticks = START_FALL_DELAY;
     game.score = 0;
     game.over = false;
 }
@@ -135,6 +136,15 @@ bool step_down() {
     land();
     if (!game.over) new_piece();
     return false;
+}
+
+bool game_tick() {
+    // The counter is tested before it counts: reloaded with d, it runs d ... 0, -1
+    // and the step comes on the tick that finds it below 0.
+    if (game.ticks-- >= 0) return false;
+    game.ticks = game.fall_delay;
+    step_down();
+    return true;
 }
 
 void drop() {
@@ -224,7 +234,6 @@ void play_game() {
     reset_all_rows();
 
     bool moved = true;
-    int ticks = game.fall_delay;
     long next_tick = term_clock();
     while (!game.over) {
         if (moved) draw_changed_cells();
@@ -254,11 +263,7 @@ void play_game() {
         long now = term_clock();
         if (now - next_tick > 100) next_tick = now;
         do {
-            if (--ticks < 0) {
-                ticks = game.fall_delay;
-                step_down();
-                moved = true;
-            }
+            if (game_tick()) moved = true;
             next_tick += TICK_MS;
         } while (next_tick <= now && !game.over);
         now = term_clock();

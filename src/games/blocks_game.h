@@ -20,6 +20,7 @@ struct BlocksGame {
     uint8_t shown[WELL_ROWS][WELL_COLS];  // what the screen shows; 0xFF matches nothing
     Piece piece;
     int fall_delay;
+    int ticks;  // counts down to the next step
     int score;
     bool over;
 };
@@ -37,6 +38,9 @@ bool can_move(int dx, int dy);
 void shift(int dx);
 void rotate();
 bool step_down();
+// One tick of 3 ms: the piece steps down once every fall delay + 2 ticks.
+// True when it stepped.
+bool game_tick();
 void drop();
 void land();
 void clear_row(int row);

@@ -130,6 +130,22 @@ TEST_F(BlocksGameTest, APieceFallsToTheFloorLandsAndTheNextOneAppears) {
     EXPECT_EQ(game.score, 0);
 }
 
+TEST_F(BlocksGameTest, ThePieceStepsDownOnceEveryFallDelayPlusTwoTicks) {
+    for (int delay : {64, 13, 1}) {
+        clear_game();
+        start(SHAPE_O, false);
+        game.fall_delay = game.ticks = delay;
+        std::vector<int> steps;
+        for (int tick = 1; tick <= 3 * (delay + 2); ++tick) {
+            int row = game.piece.row[0];
+            bool stepped = game_tick();
+            EXPECT_EQ(stepped, game.piece.row[0] == row + 1) << "delay " << delay << " tick " << tick;
+            if (stepped) steps.push_back(tick);
+        }
+        EXPECT_EQ(steps, (std::vector<int>{delay + 2, 2 * (delay + 2), 3 * (delay + 2)})) << "delay " << delay;
+    }
+}
+
 TEST_F(BlocksGameTest, LandingClearsFullRowsAndScoresOneEach) {
     const struct {
         const char* name;
