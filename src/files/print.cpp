@@ -128,6 +128,6 @@ void cmd_print(KeyCode) {
     sigaction(SIGPIPE, &previous, nullptr);
     term_show_cursor();
 
-    if (sent && WIFEXITED(status) && WEXITSTATUS(status) == 0) show_message_text("Printing completed", 0);
+    if (sent && WIFEXITED(status) && WEXITSTATUS(status) == 0) show_message_text("Printing completed", 1);
     else if (sent || out.failed) alert("Printer not ready");
 }

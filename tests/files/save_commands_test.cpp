@@ -143,6 +143,7 @@ TEST_F(PrintTest, TextGoesToLprWithCrLfAndAFormFeed) {
     EXPECT_TRUE(was_shown("Print indent"));
     EXPECT_EQ(read("printed"), "a b \r\nc\f");
     EXPECT_STREQ(message_text, "Printing completed");
+    EXPECT_EQ(message_mode, 1) << "the result must outlast the redraw after the command";
 }
 
 TEST_F(PrintTest, BinaryGoesWithoutAQuestionOrLineEnds) {
