@@ -285,6 +285,9 @@ void SdlHost::window_main() {
     if (const char* path = std::getenv("VUX_SCREENSHOT"); path && *path) screenshot_ = path;
     // Signals stay vux's own (emergency save), not SDL's quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Closing the window is asked for once, by its close event; SDL would follow
+    // it with a quit event, and the editor would get the close keys twice.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return end(std::string("cannot open a window: ") + SDL_GetError());
     if (TTF_Init() != 0) {
         end(std::string("cannot start SDL_ttf: ") + TTF_GetError());
