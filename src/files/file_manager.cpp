@@ -131,4 +131,7 @@ void cmd_next_file(KeyCode key) {
         index = (index + 1) % count;
         show_in_front(order, count, index);
     } while (!macro_playing() && same_key_again(key));
+    // Each step's redraw used up the identification line; the one kept is named
+    // once more for the main loop's redraw.
+    if (!ShowPos) display_buffer_changed();
 }

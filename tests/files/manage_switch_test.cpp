@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "config/config.h"
+#include "display/text_window.h"
 #include "files/file_manager.h"
 #include "loop/commands.h"
 #include "loop/key_reader.h"
@@ -91,6 +93,14 @@ TEST_F(SwitchFiles, NextFileLeavesAnotherKeyToTheMainLoop) {
     ASSERT_TRUE(input_pending());
     EXPECT_EQ(read_key().key, KEY_DOWN);
     EXPECT_TRUE(script_used_exactly());
+}
+
+TEST_F(SwitchFiles, NextFileLeavesTheIdentificationLineForTheNextRedrawWhenShowPosIsOff) {
+    open({"a.txt", "b.txt"});
+    ShowPos = 0;
+    cmd_next_file(ctrl_n());
+    redraw_screen();  // the main loop's redraw after the command
+    EXPECT_EQ(row_text(screen.height - 1).substr(0, 13 + path("a.txt").size()), "- VUX 2.24 - " + path("a.txt"));
 }
 
 TEST_F(SwitchFiles, NextFileWithOneBufferChangesNothing) {
