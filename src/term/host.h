@@ -39,6 +39,16 @@ public:
     virtual void shut_down() {}
 };
 
+// For hosts that cannot see alt go up and down and so hold an alt+letter's
+// letter back until the editor has noticed alt: it read alt held twice and
+// then polled the mouse (the menu bar's wait does both), or kept reading alt
+// for a while without polling. Two reads alone are not enough: the mouse
+// handler in the text leaves on alt after two reads, and the main loop then
+// takes a letter queued at that moment as typed text.
+inline bool alt_noticed(int alt_reads, bool polled_after_two_reads) {
+    return alt_reads >= 2 && (polled_after_two_reads || alt_reads >= 6);
+}
+
 extern Host* host;
 
 // printf-style message box; leading newlines skipped, nothing shown for an empty text.

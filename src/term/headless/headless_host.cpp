@@ -64,14 +64,15 @@ void HeadlessHost::message_box(const char* text) {
 }
 
 // Each state of the script is held until the editor has looked at it: a held
-// alt until the editor read the shift state twice (it noticed and opened the
-// menu bar), a mouse state until it polled the mouse (twice while a button is
+// alt until the editor read the shift state twice and then polled the mouse
+// (it noticed and opened the menu bar, whose wait polls; the mouse handler in
+// the text also leaves on alt after two reads, but without a poll), a mouse state until it polled the mouse (twice while a button is
 // down, so that loops waiting for a change see it), a shifted key until it was
 // read. A real wait that keeps finding nothing to look at moves on anyway.
 void HeadlessHost::feed(bool blocking) {
     switch (phase_) {
         case Phase::alt_held:
-            if (alt_seen_ < 2 && !(blocking && ++blocked_waits_ >= PATIENCE)) return;
+            if (!alt_noticed(alt_seen_, alt_polled_) && !(blocking && ++blocked_waits_ >= PATIENCE)) return;
             if (current_.action == ScriptAction::alt) {
                 held_ &= ~MOD_ALT;
                 phase_ = Phase::idle;
@@ -119,6 +120,7 @@ bool HeadlessHost::start_token(const ScriptToken& t) {
                 current_ = t;
                 held_ |= MOD_ALT;
                 alt_seen_ = 0;
+                alt_polled_ = false;
                 blocked_waits_ = 0;
                 phase_ = Phase::alt_held;
                 term_wake_editor();
@@ -190,6 +192,7 @@ void HeadlessHost::advance_gesture() {
 }
 
 void HeadlessHost::mouse_polled() {
+    if (phase_ == Phase::alt_held && alt_seen_ >= 2) alt_polled_ = true;
     if (phase_ != Phase::mouse) return;
     ++polls_;
     if (polls_ >= (steps_[step_].buttons ? 2 : 1)) advance_gesture();

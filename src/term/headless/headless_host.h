@@ -67,6 +67,7 @@ private:
     ScriptToken current_;
     int held_ = 0;          // shift-state bits reported
     int alt_seen_ = 0;      // queries that reported the held alt
+    bool alt_polled_ = false;  // the mouse was polled while alt was held
     int blocked_waits_ = 0;  // real waits since the held state began
     std::vector<MouseStep> steps_;
     size_t step_ = 0;

@@ -139,6 +139,11 @@ public:
     // A polling loop (the menu bar, a dialog) that has settled waits just the same.
     void editor_idle() override { feed(); }
 
+    void mouse_polled() override {
+        std::lock_guard<std::mutex> lock(state_mutex_);
+        if (alt_held_ && alt_seen_ >= 2) alt_polled_ = true;
+    }
+
     void feed() {
         std::lock_guard<std::mutex> lock(state_mutex_);
         if (release_after_read_) {
@@ -151,12 +156,13 @@ public:
             if (!alt_held_) {
                 alt_held_ = true;
                 alt_seen_ = patience_ = 0;
+                alt_polled_ = false;
                 term_wake_editor();
                 return;
             }
-            // Not before the editor has read the keyboard state twice (it noticed
-            // alt and opened the menu bar), or its waits have kept finding nothing.
-            if (alt_seen_ < 2 && ++patience_ < 3) return;
+            // Not before the editor noticed alt and opened the menu bar, or, when
+            // it does not look at the keyboard state, its waits kept finding nothing.
+            if (alt_seen_ >= 2 ? !alt_noticed(alt_seen_, alt_polled_) : ++patience_ < 3) return;
         }
         deferred_.pop_front();
         shift_held_ = k.shift;
@@ -251,6 +257,7 @@ private:
     bool shift_held_ = false;
     int alt_seen_ = 0;  // times the editor read the keyboard state while alt was announced
     int patience_ = 0;  // waits while alt was announced
+    bool alt_polled_ = false;  // the mouse was polled after the second of those reads
     bool release_after_read_ = false;
     bool pasting_ = false;
     bool paste_cr_ = false;

@@ -159,6 +159,10 @@ def run_case(name, script, args, files):
             elif tok.startswith("wait:"):
                 time.sleep(int(tok[5:]) / 1000)
                 continue
+            elif tok.startswith("move:"):
+                # The SGR report of a motion with no button held, as the terminal sends it.
+                col, row = (int(n) for n in tok[5:].split(","))
+                tmux.run("send-keys", "-H", *(f"{b:02x}" for b in f"\x1b[<35;{col + 1};{row + 1}M".encode()))
             else:
                 tmux.run("send-keys", tmux_key(tok))
             tmux.settle()
@@ -220,6 +224,14 @@ def main():
     # Keys that need tmux's extended keys: ctrl+Backspace (Undo), ctrl+] (macro) and ctrl+Enter (play).
     ok, tmux, work = run_case("extended-keys", '"abc" ctrl+Backspace dump ctrl+] "xy" ctrl+] ctrl+Enter dump',
                               ["sample.c"], {"sample.c": sample})
+    failures += not ok
+    tmux.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
+    # alt+letter opens the menu bar after the pointer moved over the text, where the
+    # mouse handler watches the pointer (and does from the start, before any key).
+    ok, tmux, work = run_case("alt-after-mouse", 'alt+f dump Esc move:10,5 alt+s dump Esc dump', ["sample.c"],
+                              {"sample.c": sample})
     failures += not ok
     tmux.kill()
     shutil.rmtree(work, ignore_errors=True)
