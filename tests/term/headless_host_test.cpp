@@ -57,6 +57,9 @@ TEST_F(HeadlessTest, AltLetterHoldsAltUntilTheEditorLookedThenTypesTheLetter) {
     EXPECT_EQ(queued_keys(), 0);  // seen once: the editor may not have opened the menu bar yet
     EXPECT_EQ(term_shift_state(), MOD_ALT);
     h.editor_idle();
+    EXPECT_EQ(queued_keys(), 0);  // seen twice, but the mouse handler in the text leaves on alt like that
+    term_poll_mouse();            // the menu bar's wait polls the mouse
+    h.editor_idle();
     ASSERT_EQ(queued_keys(), 1);
     EXPECT_EQ(term_get_key(), 'f');
     EXPECT_EQ(term_shift_state(), MOD_ALT);  // still held while the letter is handled
@@ -71,6 +74,7 @@ TEST_F(HeadlessTest, AltAloneIsReleasedWhenTheEditorWaitsAgain) {
     h.editor_waiting();
     EXPECT_EQ(term_shift_state(), MOD_ALT);
     EXPECT_EQ(term_shift_state(), MOD_ALT);
+    term_poll_mouse();
     h.editor_waiting();
     EXPECT_EQ(term_shift_state(), 0);
     EXPECT_EQ(term_get_key(), 'x');
