@@ -48,6 +48,10 @@ const char LEAVE_SEQUENCE[] =
     "\x1b[?2004l\x1b[?1004l\x1b[?7h\x1b[0 q\x1b[?25h\x1b[0m\x1b[?1049l"
     "\x1b[23;0t";
 
+// The keyboard modes vux asks for once the terminal said which it has.
+const char KITTY_KEYS[] = "\x1b[>15u";  // disambiguate, event types, alternate keys, every key as an escape code
+const char MODIFY_OTHER_KEYS[] = "\x1b[>4;2m";
+
 int tty_in = 0, tty_out = 1;
 struct termios saved_termios;
 volatile sig_atomic_t terminal_taken = 0;
@@ -201,6 +205,7 @@ public:
     void resume() override {
         std::lock_guard<std::mutex> paint(paint_mutex_);
         take_terminal();
+        ask_keyboard_mode();
         suspended_ = false;
         notify('r');
         writer_.invalidate();
@@ -226,6 +231,13 @@ public:
     }
 
 private:
+    // Asks for the keyboard mode chosen from the terminal's first answer; again
+    // each time the terminal is taken back (giving it back switched the mode off,
+    // and later answers to the queries are not looked at). Under paint_mutex_.
+    void ask_keyboard_mode() {
+        if (keyboard_mode_) write_all(tty_out, keyboard_mode_, std::strlen(keyboard_mode_));
+    }
+
     void paint_locked() {
         if (suspended_ || !terminal_taken) return;
         std::string frame;
@@ -251,6 +263,7 @@ private:
     bool running_ = true;
     bool kitty_ = false;
     bool kitty_answered_ = false;
+    const char* keyboard_mode_ = nullptr;  // what the terminal was asked for (under paint_mutex_)
     bool focused_ = true;
     int live_mods_ = 0;
     bool alt_held_ = false;
@@ -324,19 +337,13 @@ void TtyHost::handle(const TtyEvent& e) {
             break;
         }
         case TtyEventKind::kitty_reply:
-            if (!kitty_answered_) {
-                kitty_answered_ = true;
-                kitty_ = true;
-                std::lock_guard<std::mutex> paint(paint_mutex_);
-                // disambiguate, event types, alternate keys, every key as an escape code
-                write_all(tty_out, "\x1b[>15u", 6);
-            }
-            break;
         case TtyEventKind::device_reply:
             if (!kitty_answered_) {
                 kitty_answered_ = true;
+                kitty_ = e.kind == TtyEventKind::kitty_reply;
                 std::lock_guard<std::mutex> paint(paint_mutex_);
-                write_all(tty_out, "\x1b[>4;2m", 7);
+                keyboard_mode_ = kitty_ ? KITTY_KEYS : MODIFY_OTHER_KEYS;
+                ask_keyboard_mode();
             }
             break;
         default: break;
@@ -408,6 +415,7 @@ void TtyHost::input_loop() {
                     std::lock_guard<std::mutex> paint(paint_mutex_);
                     if (!suspended_) {
                         take_terminal();
+                        ask_keyboard_mode();
                         writer_.invalidate();
                         paint_locked();
                     }

@@ -228,6 +228,14 @@ def main():
     tmux.kill()
     shutil.rmtree(work, ignore_errors=True)
 
+    # The extended keys still arrive after a tool had the terminal (Run command: true).
+    ok, tmux, work = run_case("extended-keys-after-a-tool",
+                              'F3 "true" Enter "abc" ctrl+Backspace dump ctrl+] "xy" ctrl+] ctrl+Enter dump',
+                              ["sample.c"], {"sample.c": sample})
+    failures += not ok
+    tmux.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
     # alt+letter opens the menu bar after the pointer moved over the text, where the
     # mouse handler watches the pointer (and does from the start, before any key).
     ok, tmux, work = run_case("alt-after-mouse", 'alt+f dump Esc move:10,5 alt+s dump Esc dump', ["sample.c"],
