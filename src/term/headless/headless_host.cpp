@@ -25,6 +25,10 @@ namespace {
 constexpr auto CLICK_GAP = std::chrono::milliseconds(300);
 // Real waits after which a held state moves on even if the editor never looked at it.
 constexpr int PATIENCE = 3;
+// Polls for input (each after a 10 ms wait) after which a held alt moves on all the
+// same: a loop that only polls, like an alert waiting for any key, never reads alt,
+// where a person's alt+letter would reach it as a key.
+constexpr int IDLE_PATIENCE = 30;
 
 bool is_press(const ScriptToken& t) {
     return t.action == ScriptAction::click || t.action == ScriptAction::rclick || t.action == ScriptAction::dclick ||
@@ -72,7 +76,9 @@ void HeadlessHost::message_box(const char* text) {
 void HeadlessHost::feed(bool blocking) {
     switch (phase_) {
         case Phase::alt_held:
-            if (!alt_noticed(alt_seen_, alt_polled_) && !(blocking && ++blocked_waits_ >= PATIENCE)) return;
+            if (!alt_noticed(alt_seen_, alt_polled_) && !(blocking && ++blocked_waits_ >= PATIENCE) &&
+                !(!blocking && ++idle_polls_ >= IDLE_PATIENCE))
+                return;
             if (current_.action == ScriptAction::alt) {
                 held_ &= ~MOD_ALT;
                 phase_ = Phase::idle;
@@ -122,6 +128,7 @@ bool HeadlessHost::start_token(const ScriptToken& t) {
                 alt_seen_ = 0;
                 alt_polled_ = false;
                 blocked_waits_ = 0;
+                idle_polls_ = 0;
                 phase_ = Phase::alt_held;
                 term_wake_editor();
                 return true;

@@ -69,6 +69,7 @@ private:
     int alt_seen_ = 0;      // queries that reported the held alt
     bool alt_polled_ = false;  // the mouse was polled while alt was held
     int blocked_waits_ = 0;  // real waits since the held state began
+    int idle_polls_ = 0;     // polls for input without a wait since alt was held
     std::vector<MouseStep> steps_;
     size_t step_ = 0;
     int polls_ = 0;  // mouse polls since the current step
