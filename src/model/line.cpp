@@ -164,12 +164,22 @@ int tab_size() {
     return TabSize;
 }
 
+// Every byte but a tab takes one column, so the text is scanned from tab to
+// tab: searches and replacements ask this of long lines at every match.
 int display_column_in(const Line* line, int index, int tab, bool binary) {
     if (index > line->length) index = line->length;
+    if (index <= 0) return 0;
+    if (binary) return index;
+    const unsigned char* text = line->text;
     int column = 0;
-    for (int i = 0; i < index; ++i) {
-        if (line->text[i] == '\t' && !binary) column += tab - column % tab;
-        else ++column;
+    int i = 0;
+    while (i < index) {
+        const void* found = std::memchr(text + i, '\t', static_cast<size_t>(index - i));
+        if (!found) return column + (index - i);
+        int at = static_cast<int>(static_cast<const unsigned char*>(found) - text);
+        column += at - i;
+        column += tab - column % tab;
+        i = at + 1;
     }
     return column;
 }

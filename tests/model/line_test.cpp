@@ -141,6 +141,40 @@ TEST(DisplayColumns, TabsIndentAndBinary) {
     EXPECT_EQ(display_column(b.lines[0], 4), 4);
 }
 
+// The rule byte by byte: a tab moves to the next multiple of the tab size,
+// every other byte (and, in binary mode, a tab too) takes one column.
+int reference_column(const std::string& text, int index, int tab, bool binary) {
+    int column = 0;
+    for (int i = 0; i < index && i < static_cast<int>(text.size()); ++i)
+        column += text[i] == '\t' && !binary ? tab - column % tab : 1;
+    return column;
+}
+
+TEST(DisplayColumns, AgreeWithTheByteRuleOnLongLinesAndTabRuns) {
+    unsigned seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 40; ++round) {
+        std::string text;
+        int length = static_cast<int>(next() % 3000);
+        for (int i = 0; i < length; ++i) {
+            int pick = static_cast<int>(next() % 10);
+            text += pick < 2 ? '\t' : pick < 4 ? ' ' : static_cast<char>('a' + pick);
+        }
+        if (round % 5 == 0) text += "\t\t\t";  // a run of tabs at the very end
+        BufferGuard b({text});
+        for (int tab : {1, 3, 4, 8}) {
+            for (bool binary : {false, true}) {
+                for (int index : {-2, 0, 1, length / 3, length / 2, length, static_cast<int>(text.size()),
+                                  static_cast<int>(text.size()) + 7}) {
+                    EXPECT_EQ(display_column_in(b.lines[0], index, tab, binary),
+                              reference_column(text, index, tab, binary))
+                        << "round " << round << " tab " << tab << " index " << index;
+                }
+            }
+        }
+    }
+}
+
 TEST(KillBuffer, CreatedOnDemandAndRefusedWhenTheListIsFull) {
     free_all_buffers();
     Buffer* kill = get_kill_buffer();
