@@ -270,7 +270,7 @@ class Gen:
         return [menu, "Home"] + ["Down"] * n + ["Enter"] + self.answer() + ["Esc"]
 
 
-def make_script(rng, chaos):
+def make_script(rng, chaos, actions=40):
     args, target = rng.choice(OPENINGS)
     cols, rows = 80, 25
     for a in args:
@@ -278,7 +278,7 @@ def make_script(rng, chaos):
             cols, rows = map(int, a[1:].split("x"))
     gen = Gen(rng, cols, rows, chaos)
     tokens = []
-    for _ in range(rng.randint(1, 40)):
+    for _ in range(rng.randint(1, actions)):
         tokens += gen.action()
     return {"kind": "chaos" if chaos else "edit", "args": args, "target": target, "tokens": tokens}
 
@@ -462,6 +462,7 @@ def main():
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--timeout", type=float, default=40, help="seconds a run may take")
     parser.add_argument("--chaos", type=float, default=0.4, help="share of chaos scripts")
+    parser.add_argument("--actions", type=int, default=40, help="most actions in a script")
     parser.add_argument("--out", default="soak-out", help="where failing cases go")
     parser.add_argument("--replay", help="run one saved case and print its result")
     parser.add_argument("--minimise", help="shrink one saved case")
@@ -491,7 +492,7 @@ def main():
 
     def one(i):
         rng = random.Random(seed * 1000003 + i)
-        case = make_script(rng, rng.random() < opts.chaos)
+        case = make_script(rng, rng.random() < opts.chaos, opts.actions)
         problem, err = check(runner, case, baselines)
         return i, case, problem, err
 
