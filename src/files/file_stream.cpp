@@ -9,19 +9,31 @@
 #include <cstring>
 #include <new>
 
-static FileStream* new_stream(int fd, bool writing) {
+FileStream* new_stream(int fd, bool writing, size_t capacity) {
     FileStream* file = new (std::nothrow) FileStream;
-    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(FILE_BUFFER_SIZE));
+    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(capacity));
     if (!file || !buffer) {
         delete file;
         std::free(buffer);
-        close(fd);
         errno = ENOMEM;
         return nullptr;
     }
     file->fd = fd;
     file->writing = writing;
     file->buffer = buffer;
+    file->capacity = capacity;
+    return file;
+}
+
+void free_stream(FileStream* file) {
+    std::free(file->buffer);
+    delete file;
+}
+
+// A stream that owns fd: closed again when no stream can be made.
+static FileStream* own_stream(int fd, bool writing) {
+    FileStream* file = new_stream(fd, writing, FILE_BUFFER_SIZE);
+    if (!file) close(fd);
     return file;
 }
 
@@ -41,7 +53,7 @@ FileStream* file_open_read(const char* path) {
         errno = EISDIR;
         return nullptr;
     }
-    FileStream* file = new_stream(fd, false);
+    FileStream* file = own_stream(fd, false);
     if (file && S_ISREG(st.st_mode)) {
         file->size = static_cast<long>(st.st_size);
         posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -55,13 +67,13 @@ FileStream* file_open_write(const char* path) {
         reason_or_not_found();
         return nullptr;
     }
-    return new_stream(fd, true);
+    return own_stream(fd, true);
 }
 
 bool file_fill(FileStream* file) {
     file->pos = file->end = 0;
     for (;;) {
-        ssize_t got = read(file->fd, file->buffer, FILE_BUFFER_SIZE);
+        ssize_t got = read(file->fd, file->buffer, file->capacity);
         if (got > 0) {
             file->end = static_cast<size_t>(got);
             return true;
@@ -95,8 +107,8 @@ bool file_flush(FileStream* file) {
 bool file_write(FileStream* file, const void* bytes, size_t count) {
     const unsigned char* from = static_cast<const unsigned char*>(bytes);
     while (count) {
-        if (file->pos == FILE_BUFFER_SIZE && !file_flush(file)) return false;
-        size_t part = FILE_BUFFER_SIZE - file->pos;
+        if (file->pos == file->capacity && !file_flush(file)) return false;
+        size_t part = file->capacity - file->pos;
         if (part > count) part = count;
         std::memcpy(file->buffer + file->pos, from, part);
         file->pos += part;
@@ -113,8 +125,7 @@ bool file_close(FileStream* file) {
         ok = false;
         saved = errno;
     }
-    std::free(file->buffer);
-    delete file;
+    free_stream(file);
     errno = saved;
     return ok;
 }

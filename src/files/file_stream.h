@@ -13,6 +13,7 @@ struct FileStream {
     int fd = -1;
     bool writing = false;
     unsigned char* buffer = nullptr;
+    size_t capacity = FILE_BUFFER_SIZE;  // bytes the buffer holds
     size_t pos = 0;  // next byte to read, or bytes waiting to be written
     size_t end = 0;  // bytes held when reading
     long size = -1;  // size of the file when opened for reading
@@ -25,6 +26,12 @@ FileStream* file_open_read(const char* path);
 FileStream* file_open_write(const char* path);
 // Writes what is pending and closes; false with errno when a write failed.
 bool file_close(FileStream* file);
+
+// A stream on an open descriptor with a buffer of `capacity` bytes; null with
+// errno ENOMEM (the descriptor stays open). Freed by free_stream, which leaves
+// the descriptor alone too.
+FileStream* new_stream(int fd, bool writing, size_t capacity);
+void free_stream(FileStream* file);
 
 // Reads the next block; false at the end of the file (errno FILE_END) or on an error.
 bool file_fill(FileStream* file);
@@ -40,7 +47,7 @@ inline int file_peek(FileStream* file) {
     return file->buffer[file->pos];
 }
 inline bool file_put(FileStream* file, int c) {
-    if (file->pos == FILE_BUFFER_SIZE && !file_flush(file)) return false;
+    if (file->pos == file->capacity && !file_flush(file)) return false;
     file->buffer[file->pos++] = static_cast<unsigned char>(c);
     return true;
 }

@@ -85,26 +85,6 @@ bool close_checked(int fd) {
     return false;
 }
 
-FileStream* stream_on(int fd) {
-    FileStream* file = new (std::nothrow) FileStream;
-    unsigned char* buffer = static_cast<unsigned char*>(std::malloc(SAVE_BUFFER_SIZE));
-    if (!file || !buffer) {
-        delete file;
-        std::free(buffer);
-        errno = ENOMEM;
-        return nullptr;
-    }
-    file->fd = fd;
-    file->writing = true;
-    file->buffer = buffer;
-    return file;
-}
-
-void drop_stream(FileStream* file) {
-    std::free(file->buffer);
-    delete file;
-}
-
 // The stream safe_write gives the job's writer: large buffers, and every few
 // megabytes the system is told to start on the disk writes, so that the disk
 // works while the rest is encoded and the final fsync has little left to wait for.
@@ -116,7 +96,7 @@ off_t active_written = 0, active_started = 0;
 // Runs the job's writer on fd and pushes out what is pending; the bytes now
 // written end at the file offset.
 bool write_contents(int fd, SafeWrite& job) {
-    FileStream* file = stream_on(fd);
+    FileStream* file = new_stream(fd, true, SAVE_BUFFER_SIZE);
     if (!file) return false;
     active_stream = file;
     active_written = active_started = 0;
@@ -125,7 +105,7 @@ bool write_contents(int fd, SafeWrite& job) {
     if (!ok && errno <= 0) errno = EIO;
     int saved = errno;
     active_stream = nullptr;
-    drop_stream(file);
+    free_stream(file);
     errno = saved;
     return ok;
 }
@@ -299,10 +279,6 @@ int write_directly(SafeWrite& job, const std::string& target) {
 }
 
 }  // namespace
-
-size_t stream_capacity(const FileStream* file) {
-    return file == active_stream ? SAVE_BUFFER_SIZE : FILE_BUFFER_SIZE;
-}
 
 bool push_stream(FileStream* file) {
     if (file != active_stream) return file_flush(file);

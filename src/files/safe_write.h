@@ -41,7 +41,6 @@ int safe_write(SafeWrite& job);
 
 // The buffers of the stream that safe_write hands to the writer hold this much.
 constexpr size_t SAVE_BUFFER_SIZE = 1 << 20;
-size_t stream_capacity(const FileStream* file);
 
 // Passes what the stream's buffer holds on to be written (file_flush for a
 // stream that safe_write did not make); false with errno when writing failed.

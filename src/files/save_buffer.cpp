@@ -23,7 +23,7 @@ namespace {
 
 struct StreamSink {
     FileStream* file;
-    const size_t size = stream_capacity(file);
+    const size_t size = file->capacity;
     bool put(const unsigned char* bytes, size_t count) {
         while (count > size - file->pos) {
             size_t part = size - file->pos;
