@@ -11,21 +11,14 @@
 
 void FilesTest::SetUp() {
     BufferTest::SetUp();
-    std::string pattern = (std::filesystem::temp_directory_path() / "vux-files-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dir = std::filesystem::canonical(pattern);
-    saved_cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    ASSERT_TRUE(scratch.enter("vux-files"));
     line_record_limit = 0;
 }
 
 void FilesTest::TearDown() {
     free_all_buffers();
     line_record_limit = 0;
-    std::filesystem::current_path(saved_cwd);
-    std::error_code ignored;
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ignored);
-    std::filesystem::remove_all(dir, ignored);
+    scratch.leave();
     BufferTest::TearDown();
 }
 

@@ -10,11 +10,12 @@
 
 #include "model/buffer.h"
 #include "../support/buffer_fixture.h"
+#include "../support/scratch_directory.h"
 
 class FilesTest : public BufferTest {
 protected:
-    std::filesystem::path dir;
-    std::filesystem::path saved_cwd;
+    ScratchDirectory scratch;
+    const std::filesystem::path& dir = scratch.dir;
     void SetUp() override;
     void TearDown() override;
     std::string path(const std::string& name) const { return (dir / name).string(); }

@@ -16,11 +16,7 @@ void ManageTest::SetUp() {
     free_all_buffers();
     reset_loop_state();
     reset_file_selector();
-    std::string pattern = (std::filesystem::temp_directory_path() / "vux-manage-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(pattern.data()));
-    dir = std::filesystem::canonical(pattern);
-    saved_cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    ASSERT_TRUE(scratch.enter("vux-manage"));
     ASSERT_TRUE(display_setup());
 }
 
@@ -28,9 +24,7 @@ void ManageTest::TearDown() {
     free_all_buffers();
     display_release();
     reset_file_selector();
-    std::filesystem::current_path(saved_cwd);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
+    scratch.leave();
     UiTest::TearDown();
 }
 

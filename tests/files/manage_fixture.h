@@ -5,14 +5,15 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/scratch_directory.h"
 #include "../ui/ui_fixture.h"
 
 struct Buffer;
 
 class ManageTest : public UiTest {
 protected:
-    std::filesystem::path dir;
-    std::filesystem::path saved_cwd;
+    ScratchDirectory scratch;
+    const std::filesystem::path& dir = scratch.dir;
     void SetUp() override;
     void TearDown() override;
     std::string path(const std::string& name) const { return (dir / name).string(); }

@@ -11,27 +11,23 @@
 
 #include "term/host.h"
 #include "../support/quiet_host.h"
+#include "../support/scratch_directory.h"
 #include "tools/launch.h"
 
 namespace {
 
 class Launch : public ::testing::Test {
 protected:
-    std::filesystem::path dir, saved_cwd;
+    ScratchDirectory scratch;
+    const std::filesystem::path& dir = scratch.dir;
     Host* saved_host = nullptr;
     void SetUp() override {
         saved_host = host;
         host = nullptr;
-        std::string pattern = (std::filesystem::temp_directory_path() / "vux-launch-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(pattern.data()));
-        dir = pattern;
-        saved_cwd = std::filesystem::current_path();
-        std::filesystem::current_path(dir);
+        ASSERT_TRUE(scratch.enter("vux-launch"));
     }
     void TearDown() override {
-        std::filesystem::current_path(saved_cwd);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir, ignored);
+        scratch.leave();
         host = saved_host;
     }
     static std::string read(const char* name) {
