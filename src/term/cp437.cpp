@@ -1,4 +1,5 @@
 #include "term/cp437.h"
+#include "term/screen.h"
 
 #include <algorithm>
 #include <array>
@@ -80,6 +81,12 @@ void utf8_append(std::string& out, uint32_t cp) {
     }
 }
 
-void append_cell_glyph(std::string& out, uint16_t ch) {
-    utf8_append(out, ch < 256 ? cp437_to_unicode(static_cast<uint8_t>(ch)) : ch);
+uint32_t cell_code_point(uint32_t ch) {
+    if (ch & CELL_WIDE_TAIL) return 0;
+    if (ch & CELL_CODE_POINT) return ch & ~CELL_CODE_POINT;
+    return ch < 256 ? cp437_to_unicode(static_cast<uint8_t>(ch)) : ch;
+}
+
+void append_cell_glyph(std::string& out, uint32_t ch) {
+    if (uint32_t cp = cell_code_point(ch)) utf8_append(out, cp);
 }

@@ -10,4 +10,6 @@ int unicode_to_cp437(uint32_t cp);
 // Appends code point cp to out as UTF-8.
 void utf8_append(std::string& out, uint32_t cp);
 // The UTF-8 text a cell character shows: bytes as their glyph, 256 and above as themselves.
-void append_cell_glyph(std::string& out, uint16_t ch);
+// The code point a cell shows (see Cell in screen.h); 0 for the tail of a wide character.
+uint32_t cell_code_point(uint32_t ch);
+void append_cell_glyph(std::string& out, uint32_t ch);

@@ -12,6 +12,10 @@ enum SpecialKey : int {
     VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_ENTER = 0x0D,
     VK_F1 = 0x70, VK_F10 = 0x79,
 };
+// A typed character of U+0080 and above (text input of a host, a key script's string):
+// KEY_UNICODE | code point, both as raw event and as KeyCode. Characters below U+0080 and
+// the bytes 0x80-0xFF of code page 437 stay plain raw events as before.
+constexpr int KEY_UNICODE = 0x1000000;
 // Modifier bits of raw events and of term_shift_state.
 constexpr int MOD_SHIFT = 3;
 constexpr int MOD_CTRL = 4;

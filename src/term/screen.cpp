@@ -130,7 +130,7 @@ void term_place_cursor(int col, int row) {
 
 void term_set_attr(Attr attr) { screen.attr = attr; }
 
-void term_putc(uint16_t ch) {
+void term_putc(uint32_t ch) {
     if (Cell* cell = cell_at(screen.cursor_col, screen.cursor_row)) {
         *cell = Cell{ch, screen.attr};
         touch();

@@ -6,8 +6,14 @@
 
 using Attr = uint8_t;
 
+// What a cell's ch holds: 0-255 a code page 437 byte; 256 and above a Unicode code point;
+// CELL_CODE_POINT | cp any code point, U+0080-U+00FF included (text of UTF-8 buffers);
+// CELL_WIDE_TAIL the second cell of the wide character in the cell before it.
+constexpr uint32_t CELL_CODE_POINT = 0x01000000;
+constexpr uint32_t CELL_WIDE_TAIL = 0x02000000;
+
 struct Cell {
-    uint16_t ch = ' ';  // 0-255 code page 437; 256 and above a Unicode code point
+    uint32_t ch = ' ';
     Attr attr = 0;
     bool operator==(const Cell&) const = default;
 };
@@ -52,7 +58,7 @@ void term_refresh();
 void term_goto(int col, int row);
 void term_place_cursor(int col, int row);
 void term_set_attr(Attr attr);
-void term_putc(uint16_t ch);
+void term_putc(uint32_t ch);
 void term_puts(const char* text);
 void term_clear_eol();
 void term_newline();

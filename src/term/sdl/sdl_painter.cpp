@@ -144,7 +144,7 @@ void Painter::draw_cell(int col, int row, Cell cell, CaretMode caret) {
     int cw = fonts_.cell_width(), ch = fonts_.cell_height();
     int x0 = col * cw, y0 = row * ch;
     uint32_t fg = 0xFF000000 | palette[cell.attr & 15], bg = 0xFF000000 | palette[cell.attr >> 4 & 15];
-    uint32_t cp = cell.ch < 256 ? cp437_to_unicode(static_cast<uint8_t>(cell.ch)) : cell.ch;
+    uint32_t cp = cell_code_point(cell.ch);
     fill(x0, y0, cw, ch, bg);
     if (!draw_box(x0, y0, cp, fg) && !draw_block(x0, y0, cp, fg)) {
         const std::vector<uint8_t>& mask = fonts_.glyph(cp);

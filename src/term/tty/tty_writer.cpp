@@ -99,8 +99,8 @@ void TtyWriter::set_attr(Attr attr) {
     attr_ = attr;
 }
 
-void TtyWriter::glyph(uint16_t ch) {
-    uint32_t cp = ch < 256 ? cp437_to_unicode(static_cast<uint8_t>(ch)) : ch;
+void TtyWriter::glyph(uint32_t ch) {
+    uint32_t cp = cell_code_point(ch);
     // Never send a control character or half a surrogate, whatever a cell holds.
     if (cp < 32 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0xD800 && cp <= 0xDFFF)) cp = '?';
     utf8_append(out, cp);

@@ -20,7 +20,7 @@ struct TtyWriter {
     // Primitives, exposed for tests: each appends to `out`.
     void move(int col, int row);
     void set_attr(Attr attr);
-    void glyph(uint16_t ch);
+    void glyph(uint32_t ch);
     void clear_screen();
 
 private:
