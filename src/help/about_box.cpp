@@ -20,12 +20,12 @@ const char* const about_text[ABOUT_LINES] = {
     R"(\    #       #####   ##     ##\)",
     "",
     "",
-    "VUX may be used, copied and given away freely, provided it",
-    "is passed on whole and unchanged and nothing is charged for",
-    "it. It comes with no warranty of any kind; keep backups of",
-    "anything that matters. Press F1 for help: its first lines",
-    "tell how to read it, and Key reference lists every key.",
-    "Press any key or click to close this box.",
+    "VUX is free software under the MIT licence: use, change and",
+    "pass it on freely, keeping its copyright notice (F1, Terms",
+    "of use). It comes with no warranty of any kind; keep",
+    "backups of anything that matters. Press F1 for help: its",
+    "first lines tell how to read it, and Key reference lists",
+    "every key. Press any key or click to close this box.",
 };
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,20 @@ std::vector<std::string> key_reference() {
         else if (inside) topic.push_back(line);
     }
     return topic;
+}
+
+// The body of a topic as words separated by single blanks.
+std::string topic_words(const std::string& heading) {
+    std::string words;
+    bool inside = false;
+    for (const std::string& line : help_lines()) {
+        if (!line.empty() && line[0] != ' ') inside = line == heading;
+        else if (inside) words += " " + line;
+    }
+    std::istringstream in(words);
+    std::string joined;
+    for (std::string word; in >> word;) joined += (joined.empty() ? "" : " ") + word;
+    return joined;
 }
 
 int indent_of(const std::string& line) {
@@ -243,4 +259,17 @@ TEST(AboutText, HasSixteenLinesWithPairedColourMarks) {
             EXPECT_EQ(line, "");
         }
     }
+}
+
+// Whoever reads the help reads the terms vux is shipped under, exactly as LICENSE has them.
+TEST(HelpText, TermsOfUseCarryTheLicenceWordForWord) {
+    std::ifstream in(std::string(VUX_TEST_DATA) + "/../LICENSE");
+    ASSERT_TRUE(in);
+    std::string licence, word;
+    std::getline(in, word);  // the title line "MIT License"
+    while (in >> word) licence += (licence.empty() ? "" : " ") + word;
+    ASSERT_NE(licence.find("Copyright (c) 2026 the vux developers"), std::string::npos);
+    std::string terms = topic_words("Terms of use");
+    EXPECT_NE(terms.find("MIT"), std::string::npos);
+    EXPECT_NE(terms.find(licence), std::string::npos) << terms;
 }
