@@ -41,6 +41,17 @@ Cell* cell_at(int col, int row) {
     return &cells[col];
 }
 
+bool is_tail(const Cell* cell) { return cell && (cell->ch & CELL_WIDE_TAIL); }
+
+// Before the cell at col is overwritten: the other half of the wide character it is
+// part of becomes a blank, so no half of a wide character stays on the grid alone.
+void split_wide(int col, int row) {
+    if (Cell* cell = cell_at(col, row); is_tail(cell)) {
+        if (Cell* head = cell_at(col - 1, row)) head->ch = ' ';
+    }
+    if (Cell* next = cell_at(col + 1, row); is_tail(next)) next->ch = ' ';
+}
+
 // Steps 2-5 of a resize; under the screen lock.
 bool apply_resize() {
     int new_width = screen.requested_width, new_height = screen.requested_height;
@@ -49,10 +60,14 @@ bool apply_resize() {
         screen.rows.resize(new_height);
         for (int row = 0; row < new_height; ++row) {
             auto& cells = screen.rows[row];
-            if (row >= screen.height)
+            if (row >= screen.height) {
                 cells.assign(new_width, blank_cell(0));
-            else
+            } else {
+                // A wide character cut by the new right edge leaves a blank.
+                if (new_width < static_cast<int>(cells.size()) && (cells[new_width].ch & CELL_WIDE_TAIL))
+                    cells[new_width - 1].ch = ' ';
                 cells.resize(new_width, blank_cell(0));
+            }
         }
     } catch (const std::bad_alloc&) {
         // Keep whatever rows exist consistent with a shape that fits them all.
@@ -131,11 +146,22 @@ void term_place_cursor(int col, int row) {
 void term_set_attr(Attr attr) { screen.attr = attr; }
 
 void term_putc(uint32_t ch) {
-    if (Cell* cell = cell_at(screen.cursor_col, screen.cursor_row)) {
+    int col = screen.cursor_col, row = screen.cursor_row;
+    if (Cell* cell = cell_at(col, row)) {
+        split_wide(col, row);
+        // A tail belongs after the first half of a wide character, never at the left edge or after a tail.
+        if ((ch & CELL_WIDE_TAIL) && (col == 0 || is_tail(cell_at(col - 1, row)))) ch = ' ';
         *cell = Cell{ch, screen.attr};
         touch();
     }
     ++screen.cursor_col;
+}
+
+void term_put_wide(uint32_t ch) {
+    int col = screen.cursor_col;
+    bool fits = col >= 0 && col + 1 < screen.width;
+    term_putc(fits ? ch : ' ');
+    term_putc(fits ? CELL_WIDE_TAIL : ' ');
 }
 
 void term_puts(const char* text) {
@@ -144,6 +170,7 @@ void term_puts(const char* text) {
 
 void term_clear_eol() {
     if (screen.cursor_col >= screen.width) return;
+    split_wide(std::max(screen.cursor_col, 0), screen.cursor_row);
     for (int col = std::max(screen.cursor_col, 0); col < screen.width; ++col)
         if (Cell* cell = cell_at(col, screen.cursor_row)) *cell = blank_cell(screen.attr);
     screen.cursor_col = screen.width;
@@ -206,19 +233,25 @@ SavedRect* term_save_rect(int col, int row, int w, int h) {
     if (col + width > screen.width) width = screen.width - col;
     if (row + height > screen.height) height = screen.height - row;
     if (width <= 0 || height <= 0 || !screen.exists) return nullptr;
-    SavedRect* saved = new (std::nothrow) SavedRect{col, row, width, height, {}};
+    SavedRect* saved = new (std::nothrow) SavedRect{col, row, width, height, {}, {}};
     if (!saved) return nullptr;
     try {
         saved->cells.reserve(static_cast<size_t>(width) * height);
+        saved->edges.reserve(static_cast<size_t>(height) * 2);
     } catch (const std::bad_alloc&) {
         delete saved;
         return nullptr;
     }
-    for (int r = row; r < row + height; ++r)
+    for (int r = row; r < row + height; ++r) {
         for (int c = col; c < col + width; ++c) {
             const Cell* cell = cell_at(c, r);
             saved->cells.push_back(cell ? *cell : blank_cell(0));
         }
+        for (int c : {col - 1, col + width}) {
+            const Cell* cell = cell_at(c, r);
+            saved->edges.push_back(cell ? *cell : blank_cell(0));
+        }
+    }
     return saved;
 }
 
@@ -227,10 +260,24 @@ void term_restore_rect(int, int, int, int, SavedRect* saved) {
         if (screen_hooks.redraw_all_rows) screen_hooks.redraw_all_rows();
         return;
     }
-    size_t i = 0;
-    for (int r = saved->row; r < saved->row + saved->height; ++r)
-        for (int c = saved->col; c < saved->col + saved->width; ++c, ++i)
-            if (Cell* cell = cell_at(c, r)) *cell = saved->cells[i];
+    int left = saved->col, right = saved->col + saved->width - 1;
+    for (int r = saved->row; r < saved->row + saved->height; ++r) {
+        size_t index = static_cast<size_t>(r - saved->row);
+        const Cell* cells = &saved->cells[index * saved->width];
+        const Cell* edges = &saved->edges[index * 2];
+        // A wide character cut by the rectangle's edges comes back whole, and one that the
+        // restored cells would cut leaves a blank.
+        split_wide(left, r);
+        split_wide(right, r);
+        for (int c = left; c <= right; ++c)
+            if (Cell* cell = cell_at(c, r)) *cell = cells[c - left];
+        if (Cell* cell = cell_at(left - 1, r); cell && (cells[0].ch & CELL_WIDE_TAIL)) *cell = edges[0];
+        if (Cell* cell = cell_at(right + 1, r); cell && (edges[1].ch & CELL_WIDE_TAIL)) *cell = edges[1];
+        // After a shrink, a first half whose second half is now beyond the grid.
+        int last = std::min(right, screen.width - 1);
+        const Cell& after = last < right ? cells[last + 1 - left] : edges[1];
+        if (Cell* cell = cell_at(last, r); cell && !cell_at(last + 1, r) && (after.ch & CELL_WIDE_TAIL)) cell->ch = ' ';
+    }
     delete saved;
     touch();
 }

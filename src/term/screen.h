@@ -59,6 +59,11 @@ void term_goto(int col, int row);
 void term_place_cursor(int col, int row);
 void term_set_attr(Attr attr);
 void term_putc(uint32_t ch);
+// A wide character: ch in the cursor's cell and CELL_WIDE_TAIL in the next, the cursor two
+// cells on. Where the grid has room for only one of its halves, that cell becomes a blank.
+// Overwriting either half of a wide character (term_putc, term_clear_eol, a restored
+// rectangle) turns its other half into a blank.
+void term_put_wide(uint32_t ch);
 void term_puts(const char* text);
 void term_clear_eol();
 void term_newline();
@@ -72,6 +77,7 @@ void term_show_edit_cursor(bool overwrite);
 struct SavedRect {
     int col, row, width, height;
     std::vector<Cell> cells;
+    std::vector<Cell> edges;  // per row the cells just left and right of the rectangle
 };
 SavedRect* term_save_rect(int col, int row, int w, int h);
 void term_restore_rect(int col, int row, int w, int h, SavedRect* saved);

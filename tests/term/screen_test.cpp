@@ -291,6 +291,98 @@ TEST_F(ScreenTest, RefreshSendsOneRepaintPerChangeAndNoneWhileSuppressed) {
     host = nullptr;
 }
 
+// Wide characters: W is a wide character written with term_put_wide, shown as "W>"
+// (its two cells); every other letter is a plain cell.
+constexpr uint32_t WIDE = CELL_CODE_POINT | 0x65E5;
+
+void put(int col, int row, const char* text) {
+    term_goto(col, row);
+    for (const char* p = text; *p; ++p)
+        if (*p == 'W') term_put_wide(WIDE);
+        else term_putc(static_cast<unsigned char>(*p));
+}
+
+std::string shape(int row, int from, int count) {
+    std::string text;
+    for (int col = from; col < from + count; ++col) {
+        uint32_t ch = screen.rows[row][col].ch;
+        text += ch == WIDE ? 'W' : ch == CELL_WIDE_TAIL ? '>' : ch < 128 ? static_cast<char>(ch) : '?';
+    }
+    return text;
+}
+
+struct WideCase {
+    const char* name;
+    void (*draw)();
+    int from, count;
+    const char* expected;
+};
+
+class WideTest : public ScreenTest, public ::testing::WithParamInterface<WideCase> {};
+
+TEST_P(WideTest, NoHalfOfAWideCharacterStaysAlone) {
+    const WideCase& c = GetParam();
+    c.draw();
+    EXPECT_EQ(shape(0, c.from, c.count), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WideTest,
+    ::testing::Values(
+        WideCase{"two cells, cursor two on", [] { put(0, 0, "aWb"); }, 0, 5, "aW>b "},
+        WideCase{"overwriting the second half", [] { put(0, 0, "WW"); put(1, 0, "x"); }, 0, 5, " xW> "},
+        WideCase{"overwriting the first half", [] { put(0, 0, "WW"); put(2, 0, "x"); }, 0, 5, "W>x  "},
+        WideCase{"wide over two halves", [] { put(0, 0, "aWW"); put(2, 0, "W"); }, 0, 6, "a W>  "},
+        WideCase{"no room at the right edge", [] { put(78, 0, "aW"); }, 76, 4, "  a "},
+        WideCase{"first half left of the grid", [] { put(-1, 0, "Wa"); }, 0, 3, " a "},
+        WideCase{"a tail alone at the left edge", [] { term_goto(0, 0); term_putc(CELL_WIDE_TAIL); }, 0, 2, "  "},
+        WideCase{"a tail after a tail",
+                 [] { put(0, 0, "W"); term_goto(2, 0); term_putc(CELL_WIDE_TAIL); }, 0, 4, "W>  "},
+        WideCase{"clear to end from a second half", [] { put(0, 0, "aWb"); term_goto(2, 0); term_clear_eol(); },
+                 0, 4, "a   "},
+        WideCase{"shrink cuts a wide character",
+                 [] {
+                     put(77, 0, "W");
+                     term_request_resize(78, 40);
+                     term_refresh();
+                 },
+                 76, 2, "  "},
+        WideCase{"restore brings back the halves outside the rectangle",
+                 [] {
+                     put(0, 0, "aWWb");
+                     SavedRect* saved = term_save_rect(2, 0, 1, 0);
+                     put(2, 0, "xy");
+                     EXPECT_EQ(shape(0, 0, 6), "a xy b");
+                     term_restore_rect(2, 0, 1, 0, saved);
+                 },
+                 0, 6, "aW>W>b"},
+        WideCase{"restore cuts what was drawn meanwhile",
+                 [] {
+                     put(0, 0, "abcd");
+                     SavedRect* saved = term_save_rect(1, 0, 1, 0);
+                     put(0, 0, "WW");
+                     term_restore_rect(1, 0, 1, 0, saved);
+                 },
+                 0, 4, " bc "},
+        WideCase{"restore after a shrink",
+                 [] {
+                     put(76, 0, "abW");
+                     SavedRect* saved = term_save_rect(76, 0, 3, 0);
+                     put(76, 0, "cdef");
+                     term_request_resize(79, 40);
+                     term_refresh();
+                     term_restore_rect(76, 0, 3, 0, saved);
+                 },
+                 76, 3, "ab "}));
+
+TEST_F(ScreenTest, WideCharacterKeepsTheAttributeInBothCells) {
+    term_set_attr(0x1E);
+    put(0, 0, "W");
+    EXPECT_EQ(screen.rows[0][0], (Cell{WIDE, 0x1E}));
+    EXPECT_EQ(screen.rows[0][1], (Cell{CELL_WIDE_TAIL, 0x1E}));
+    EXPECT_EQ(screen.cursor_col, 2);
+}
+
 TEST(PaletteTest, NamesAndOddEntries) {
     EXPECT_STREQ(palette_names[3], "Cyan");
     EXPECT_EQ(palette[3], 0x2255AAu);
