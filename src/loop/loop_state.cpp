@@ -8,7 +8,8 @@ char browse_text[80];
 int start_line = -1;
 unsigned open_flags = 0;
 int repeat_count = 0;
-int repeat_command = 0;
+// No command has run yet: Repeat has nothing to run.
+int repeat_command = -1;
 KeyCode repeat_key = 0;
 int last_command = -1;
 int exit_status = 0;
@@ -20,7 +21,7 @@ void reset_loop_state() {
     start_line = -1;
     open_flags = 0;
     repeat_count = 0;
-    repeat_command = 0;
+    repeat_command = -1;
     repeat_key = 0;
     last_command = -1;
     exit_status = 0;

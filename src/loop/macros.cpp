@@ -42,7 +42,8 @@ void cmd_play_macro(KeyCode) {
 }
 
 void cmd_repeat_command(KeyCode) {
-    if (repeat_command < 0 || repeat_command >= COMMAND_COUNT ||
+    if (repeat_command < 0) return;  // before a first command there is nothing to repeat
+    if (repeat_command >= COMMAND_COUNT ||
         !(command_table[repeat_command].flags & CMD_REPEATABLE)) {
         alert("Can't repeat the last command");
         return;

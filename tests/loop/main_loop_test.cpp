@@ -184,6 +184,16 @@ TEST_F(MainLoopTest, RepeatCommandItselfIsNotRemembered) {
     EXPECT_EQ(ran_commands, expected);
 }
 
+// Before a first command Repeat asks nothing and runs nothing (it once typed NUL bytes).
+TEST_F(MainLoopTest, RepeatBeforeAnyCommandDoesNothing) {
+    keep_handler(C_REPEAT_COMMAND);
+    run({0x6100, 0x0332, KEY_ENTER, CTRL_Q});
+    EXPECT_EQ(repeat_count, 0);
+    ASSERT_EQ(ran_commands.size(), 3u);
+    EXPECT_EQ(ran_commands[0], (Ran{C_INSERT, 0x0332}));
+    EXPECT_NE(ran_commands[1].command, C_INSERT);
+}
+
 TEST_F(MainLoopTest, MacroPlaybackRunsKeysAndKeepsRepeatCommand) {
     macro_keys[0] = {0x0061, 0};
     macro_keys[1] = {0x0062, 0};
