@@ -55,7 +55,8 @@ const ConfigKey option_keys[] = {
     {"BigCursor", "bigcursor=", &BigCursor, nullptr, -1, 1, 0, nullptr},
     {"MakeBackups", "makebackups=", &MakeBackups, nullptr, -1, 1, 0, nullptr},
     {"CheckFiles", "checkfiles=", &CheckFiles, nullptr, -1, 1, -1, nullptr},
-    {"TabSize", "tabsize=", &TabSize, nullptr, 1, 30, 4, nullptr},
+    // The Tab size command and -t take 1 ... 79, so a saved tab size always loads again.
+    {"TabSize", "tabsize=", &TabSize, nullptr, 1, 79, 4, nullptr},
     {"LoadTabSize", "loadtabsize=", &LoadTabSize, nullptr, 0, 256, 8, nullptr},
     {"StripOnSave", "striponsave=", &StripOnSave, nullptr, -1, 1, -1, nullptr},
     {"PrintAscii", "printascii=", &PrintAscii, nullptr, -1, 1, 0, nullptr},
@@ -85,10 +86,11 @@ const int colour_key_count = sizeof colour_keys / sizeof colour_keys[0];
 const char* const default_tools[16] = {
     "Run command|%p",
     "Command prompt|%h%eSHELL%",
-    "Make|bash -c \"make 2>&1 | tee _errors_\"",
+    // pipefail: the list ends with the compiler's own exit code, not tee's.
+    "Make|bash -o pipefail -c \"make 2>&1 | tee _errors_\"",
     // The file name reaches bash as an argument, never as script text, so a name
     // holding ; or $( ) cannot run anything.
-    "Compile|bash -c 'cc -c \"$1\" 2>&1 | tee _errors_' sh %f",
+    "Compile|bash -o pipefail -c 'cc -c \"$1\" 2>&1 | tee _errors_' sh %f",
     "Man|%h%sman %w",
     "Filter|%h%N%sbash -c \"%p < _in_ > _out_\"",
 };

@@ -32,8 +32,8 @@ TEST_F(ConfigTest, DefaultsMatchTheDocumentedValues) {
     EXPECT_EQ(dClickCommand, 64);
     EXPECT_STREQ(ToolText[0], "Run command|%p");
     EXPECT_STREQ(ToolText[1], "Command prompt|%h%eSHELL%");
-    EXPECT_STREQ(ToolText[2], "Make|bash -c \"make 2>&1 | tee _errors_\"");
-    EXPECT_STREQ(ToolText[3], "Compile|bash -c 'cc -c \"$1\" 2>&1 | tee _errors_' sh %f");
+    EXPECT_STREQ(ToolText[2], "Make|bash -o pipefail -c \"make 2>&1 | tee _errors_\"");
+    EXPECT_STREQ(ToolText[3], "Compile|bash -o pipefail -c 'cc -c \"$1\" 2>&1 | tee _errors_' sh %f");
     EXPECT_STREQ(ToolText[4], "Man|%h%sman %w");
     EXPECT_STREQ(ToolText[5], "Filter|%h%N%sbash -c \"%p < _in_ > _out_\"");
     EXPECT_STREQ(ToolText[6], "");
@@ -78,9 +78,25 @@ TEST_F(ConfigTest, ValueOutOfRangeStopsWithTheRangeMessage) {
     EXPECT_EQ(TabSize, 4);
     EXPECT_EQ(UndoLevels, 16);  // never read
     ASSERT_EQ(recorder.boxes.size(), 1u);
-    EXPECT_NE(boxes().find("Error in config file:\nValue of tabsize= must be between 1 and 30\n"),
+    EXPECT_NE(boxes().find("Error in config file:\nValue of tabsize= must be between 1 and 79\n"),
               std::string::npos)
         << boxes();
+}
+
+// Every tab size that the Tab size command and -t accept is saved and loads again.
+TEST_F(ConfigTest, EveryAcceptedTabSizeLoadsAgain) {
+    for (int size : {1, 30, 31, 40, 79}) {
+        TabSize = size;
+        std::FILE* file = std::fopen((dir / "vux.cfg").c_str(), "wb");
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(write_config(file));
+        std::fclose(file);
+        reset_config();
+        EXPECT_TRUE(load_config()) << size << boxes();
+        EXPECT_EQ(TabSize, size);
+    }
+    write_file("vux.cfg", "TabSize=80\r\n");
+    EXPECT_FALSE(load_config());
 }
 
 TEST_F(ConfigTest, RangesOfOtherKeys) {

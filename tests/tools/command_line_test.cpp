@@ -52,7 +52,7 @@ TEST_F(ExpandTemplate, TheDefaultCompileToolHandsTheFileNameToBashAsAnArgument) 
     const char* definition = std::strchr(ToolText[3], '|');
     ASSERT_NE(definition, nullptr);
     ASSERT_EQ(expand(definition + 1), ExpandResult::ok);
-    EXPECT_EQ(argv(), (std::vector<std::string>{"bash", "-c", "cc -c \"$1\" 2>&1 | tee _errors_", "sh",
+    EXPECT_EQ(argv(), (std::vector<std::string>{"bash", "-o", "pipefail", "-c", "cc -c \"$1\" 2>&1 | tee _errors_", "sh",
                                                 "/src/a;touch pwned$(id).c"}));
 }
 
