@@ -9,7 +9,21 @@ uint32_t cp437_to_unicode(uint8_t b);
 int unicode_to_cp437(uint32_t cp);
 // Appends code point cp to out as UTF-8.
 void utf8_append(std::string& out, uint32_t cp);
-// The UTF-8 text a cell character shows: bytes as their glyph, 256 and above as themselves.
-// The code point a cell shows (see Cell in screen.h); 0 for the tail of a wide character.
+// Decodes the UTF-8 sequence at text[0..size) into cp and returns its length; 0 when the
+// bytes begin a sequence that size cuts short; -1 when text[0] begins no valid sequence
+// (a stray continuation byte, an over-long form, a surrogate, beyond U+10FFFF).
+int utf8_decode(const unsigned char* text, size_t size, uint32_t& cp);
+
+// What stands in one cell for a control of the text that has no glyph of the code page:
+// U+0080-U+009F and the bidirectional marks, embeddings, overrides and isolates, which
+// would otherwise reorder or hide the text around them.
+constexpr uint32_t SHOWN_FOR_CONTROL = 0xFFFD;
+bool is_bidi_control(uint32_t cp);
+// The code point shown for code point cp of a text: C0 and DEL as their code page 437
+// glyphs, the controls above as SHOWN_FOR_CONTROL, anything that is no character too.
+uint32_t shown_code_point(uint32_t cp);
+// The code point a cell shows (see Cell in screen.h), made safe by shown_code_point;
+// 0 for the tail of a wide character.
 uint32_t cell_code_point(uint32_t ch);
+// Appends the UTF-8 text a cell shows (nothing for the tail of a wide character).
 void append_cell_glyph(std::string& out, uint32_t ch);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "term/screen.h"
+
 TEST(Cp437Test, EveryByteButZeroMapsBackToItself) {
     for (int b = 1; b < 256; ++b) EXPECT_EQ(unicode_to_cp437(cp437_to_unicode(static_cast<uint8_t>(b))), b) << b;
 }
@@ -23,4 +25,69 @@ TEST(Cp437Test, CellGlyphsAreUtf8) {
     append_cell_glyph(out, 0x82);
     append_cell_glyph(out, 0x2592);
     EXPECT_EQ(out, "a\xc3\xa9\xe2\x96\x92");
+}
+
+TEST(Cp437Test, Utf8DecodeTakesOnlyValidSequences) {
+    struct Case {
+        const char* bytes;
+        size_t size;
+        int length;
+        uint32_t cp;
+    } cases[] = {
+        {"a", 1, 1, 'a'},
+        {"\xc3\xa9", 2, 2, 0xE9},
+        {"\xe6\x97\xa5", 3, 3, 0x65E5},
+        {"\xf0\x9f\x98\x80", 4, 4, 0x1F600},
+        {"\xf4\x8f\xbf\xbf", 4, 4, 0x10FFFF},
+        {"\xe6\x97", 2, 0, 0},             // cut short
+        {"\xf0\x9f\x98", 3, 0, 0},
+        {"\xc3", 1, 0, 0},
+        {"\xe6\x41\x41", 3, -1, 0},        // broken by a plain byte
+        {"\x80", 1, -1, 0},                // stray continuation byte
+        {"\xc0\x80", 2, -1, 0},            // over-long forms
+        {"\xc1\xbf", 2, -1, 0},
+        {"\xe0\x80\x80", 3, -1, 0},
+        {"\xe0\x9f", 2, -1, 0},            // over-long already at the second byte
+        {"\xf0\x8f\xbf\xbf", 4, -1, 0},
+        {"\xed\xa0\x80", 3, -1, 0},        // surrogate
+        {"\xf4\x90\x80\x80", 4, -1, 0},    // beyond U+10FFFF
+        {"\xf5\x80\x80\x80", 4, -1, 0},
+        {"\xff", 1, -1, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t cp = 0;
+        int length = utf8_decode(reinterpret_cast<const unsigned char*>(c.bytes), c.size, cp);
+        EXPECT_EQ(length, c.length) << c.bytes;
+        if (length > 0) {
+            EXPECT_EQ(cp, c.cp) << c.bytes;
+        }
+    }
+}
+
+TEST(Cp437Test, CellsShowNoControlOfTheText) {
+    struct Case {
+        uint32_t ch, shown;
+    } cases[] = {
+        {CELL_CODE_POINT | 0x1B, 0x2190},             // C0 as its code page glyph
+        {CELL_CODE_POINT | 0x7F, 0x2302},
+        {CELL_CODE_POINT | 0, ' '},
+        {CELL_CODE_POINT | 'x', 'x'},
+        {CELL_CODE_POINT | 0x85, SHOWN_FOR_CONTROL},  // C1
+        {CELL_CODE_POINT | 0x9F, SHOWN_FOR_CONTROL},
+        {CELL_CODE_POINT | 0xA0, 0xA0},
+        {CELL_CODE_POINT | 0xE9, 0xE9},               // a code point, not the byte 0xE9 of the code page
+        {0xE9, 0x398},
+        {CELL_CODE_POINT | 0x202E, SHOWN_FOR_CONTROL},  // bidirectional controls
+        {0x202A, SHOWN_FOR_CONTROL},
+        {CELL_CODE_POINT | 0x2067, SHOWN_FOR_CONTROL},
+        {CELL_CODE_POINT | 0x200F, SHOWN_FOR_CONTROL},
+        {CELL_CODE_POINT | 0x061C, SHOWN_FOR_CONTROL},
+        {CELL_CODE_POINT | 0x2069, SHOWN_FOR_CONTROL},
+        {CELL_CODE_POINT | 0x2070, 0x2070},
+        {CELL_CODE_POINT | 0xD800, SHOWN_FOR_CONTROL},  // no characters
+        {CELL_CODE_POINT | 0x110000, SHOWN_FOR_CONTROL},
+        {CELL_CODE_POINT | 0x1F600, 0x1F600},
+        {CELL_WIDE_TAIL, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cell_code_point(c.ch), c.shown) << std::hex << c.ch;
 }

@@ -159,6 +159,12 @@ TEST_F(HeadlessTest, DumpWritesTheGridInCodePageGlyphsWithAttributes) {
     term_goto(0, 0);
     term_puts("a\x82");
     term_putc(0x2592);
+    // A wide character once for its two cells, a C1 control as U+FFFD.
+    term_goto(0, 1);
+    term_put_wide(CELL_CODE_POINT | 0x65E5);
+    term_putc(CELL_CODE_POINT | 0xE9);
+    term_put_wide(CELL_CODE_POINT | 0x1F600);
+    term_putc(CELL_CODE_POINT | 0x85);
     std::FILE* file = std::tmpfile();
     ScriptHost h("dump", file, true);
     host = &h;
@@ -170,10 +176,10 @@ TEST_F(HeadlessTest, DumpWritesTheGridInCodePageGlyphsWithAttributes) {
     for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
     std::fclose(file);
     std::string blank_row(8, ' ');
-    std::string expected = "--\na\xc3\xa9\xe2\x96\x92     \n";
-    for (int i = 1; i < 8; ++i) expected += blank_row + "\n";
-    expected += "1e1e1e0000000000\n";
-    for (int i = 1; i < 8; ++i) expected += "0000000000000000\n";
+    std::string expected = "--\na\xc3\xa9\xe2\x96\x92     \n\xe6\x97\xa5\xc3\xa9\xf0\x9f\x98\x80\xef\xbf\xbd  \n";
+    for (int i = 2; i < 8; ++i) expected += blank_row + "\n";
+    expected += "1e1e1e0000000000\n1e1e1e1e1e1e0000\n";
+    for (int i = 2; i < 8; ++i) expected += "0000000000000000\n";
     EXPECT_EQ(text, expected);
 }
 

@@ -1,10 +1,15 @@
 #include "term/tty/tty_writer.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "term/cp437.h"
 
 namespace {
+
+// A cell value no grid holds: what the terminal shows there is not known.
+constexpr uint32_t UNKNOWN = 0xFFFFFFFF;
 
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
@@ -46,9 +51,16 @@ int nearest_ansi_colour(int i) {
 
 std::string title_sequence(const char* title) {
     std::string s = "\x1b]2;";
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(title); *p; ++p) {
-        if (*p < 32 || *p == 127) continue;
-        utf8_append(s, *p < 128 ? *p : cp437_to_unicode(*p));
+    const auto* p = reinterpret_cast<const unsigned char*>(title);
+    for (size_t left = std::strlen(title); left > 0;) {
+        // UTF-8 as its characters; any other byte as its glyph of the code page.
+        uint32_t cp;
+        int length = utf8_decode(p, left, cp);
+        if (length <= 0) length = 1, cp = *p < 128 ? *p : cp437_to_unicode(*p);
+        p += length;
+        left -= static_cast<size_t>(length);
+        if (cp < 32 || cp == 127) continue;
+        utf8_append(s, shown_code_point(cp));
     }
     s += "\x1b\\";
     return s;
@@ -67,6 +79,11 @@ void TtyWriter::move(int col, int row) {
         out += "\x1b[";
         if (col - col_ > 1) append_number(out, col - col_);
         out += 'C';
+    } else if (row == row_ && row_ >= 0) {
+        // The row is known, the column not: after a wide character.
+        out += "\x1b[";
+        append_number(out, col + 1);
+        out += 'G';
     } else {
         out += "\x1b[";
         append_number(out, row + 1);
@@ -101,10 +118,16 @@ void TtyWriter::set_attr(Attr attr) {
 
 void TtyWriter::glyph(uint32_t ch) {
     uint32_t cp = cell_code_point(ch);
-    // Never send a control character or half a surrogate, whatever a cell holds.
-    if (cp < 32 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0xD800 && cp <= 0xDFFF)) cp = '?';
+    // Never a control character or half a surrogate, whatever a cell holds.
+    if (cp < 32 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0xD800 && cp <= 0xDFFF)) cp = SHOWN_FOR_CONTROL;
     utf8_append(out, cp);
     if (col_ >= 0) ++col_;
+}
+
+void TtyWriter::wide_glyph(uint32_t ch) {
+    glyph(ch);
+    // Where the terminal counts this character's width otherwise, the next move corrects it.
+    col_ = -1;
 }
 
 void TtyWriter::clear_screen() {
@@ -124,19 +147,35 @@ const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, 
         col_ = row_ = -1;
         // Nothing known on screen: every cell is sent.
         for (int r = 0; r < height; ++r)
-            for (int c = 0; c < width; ++c) front_[static_cast<size_t>(r) * width + c].ch = 0xFFFF;
+            for (int c = 0; c < width; ++c) front_[static_cast<size_t>(r) * width + c].ch = UNKNOWN;
         valid_ = true;
     }
     for (int r = 0; r < height && r < static_cast<int>(rows.size()); ++r) {
         const std::vector<Cell>& row = rows[r];
-        for (int c = 0; c < width && c < static_cast<int>(row.size()); ++c) {
-            Cell& shown = front_[static_cast<size_t>(r) * width + c];
-            if (shown == row[c]) continue;
+        int end = std::min(width, static_cast<int>(row.size()));
+        Cell* shown = &front_[static_cast<size_t>(r) * width];
+        for (int c = 0; c < end; ++c) {
+            bool wide = c + 1 < end && (row[c + 1].ch & CELL_WIDE_TAIL) && !(row[c].ch & CELL_WIDE_TAIL);
+            if (wide) {
+                // Compared as a pair: in the terminal, writing over either half of a wide
+                // character blanks the other.
+                if (shown[c] != row[c] || shown[c + 1] != row[c + 1]) {
+                    move(c, r);
+                    set_attr(row[c].attr);
+                    wide_glyph(row[c].ch);
+                    shown[c] = row[c];
+                    shown[c + 1] = row[c + 1];
+                }
+                ++c;  // the second half is written with the first
+                continue;
+            }
+            if (shown[c] == row[c]) continue;
             move(c, r);
             set_attr(row[c].attr);
-            glyph(row[c].ch);
-            shown = row[c];
-            if (col_ >= width) col_ = -1;  // pending wrap: position unknown
+            // A second half without its first (the grid never holds one) is a blank.
+            glyph(row[c].ch & CELL_WIDE_TAIL ? ' ' : row[c].ch);
+            shown[c] = row[c];
+            if (col_ >= width) col_ = row_ = -1;  // pending wrap: position unknown
         }
     }
     if (caret != CaretMode::hidden && caret_col >= 0 && caret_col < width && caret_row >= 0 && caret_row < height) {

@@ -21,6 +21,8 @@ struct TtyWriter {
     void move(int col, int row);
     void set_attr(Attr attr);
     void glyph(uint32_t ch);
+    // A character that covers two cells; the column is found again before the next write.
+    void wide_glyph(uint32_t ch);
     void clear_screen();
 
 private:
@@ -35,5 +37,6 @@ private:
 
 // Index of the ANSI colour (0-15) nearest to palette entry i.
 int nearest_ansi_colour(int i);
-// Removes control bytes and maps the rest through the code page for OSC 2.
+// OSC 2 for a title: UTF-8 stays, other bytes become their code page 437 glyphs, controls
+// are removed (and those of shown_code_point shown as it says).
 std::string title_sequence(const char* title);

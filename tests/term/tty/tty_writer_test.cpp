@@ -119,9 +119,67 @@ TEST(TtyWriter, HostileFileBytesNeverBecomeControlSequences) {
             << "at " << i;
 }
 
+Rows cells_of(std::vector<Cell> row) { return Rows{std::move(row)}; }
+
+TEST(TtyWriter, WideCharactersAreWrittenOnceAndTheColumnFoundAgain) {
+    constexpr uint32_t SUN = CELL_CODE_POINT | 0x65E5, SMILE = CELL_CODE_POINT | 0x1F600;
+    const Cell tail{CELL_WIDE_TAIL, 0x07};
+    TtyWriter w;
+    Rows rows = blank_rows(6, 1);
+    w.paint(rows, 6, 1, 0, 0, CaretMode::hidden);
+    rows = cells_of({{'a', 7}, {SUN, 7}, tail, {'b', 7}, {SMILE, 7}, tail});
+    EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)),
+              "\x1b[1;1Ha\xe6\x97\xa5\x1b[4Gb\xf0\x9f\x98\x80");
+    EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)), "");
+
+    // The second half alone changes colour: the character is written again.
+    rows[0][5].attr = 0x70;
+    rows[0][4].attr = 0x70;
+    EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)), "\x1b[5G\x1b[30;47m\xf0\x9f\x98\x80");
+
+    // Writing over half of a wide character blanks its other half in the terminal, so
+    // the cells of both halves are written: here a wide character one cell to the left.
+    rows = cells_of({{SUN, 7}, tail, {'b', 7}, {'b', 7}, {SMILE, 0x70}, {CELL_WIDE_TAIL, 0x70}});
+    EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)), "\x1b[1G\x1b[37;40m\xe6\x97\xa5\x1b[3Gb");
+
+    // A wide character overwritten by a narrow one and a blank, as the grid leaves it.
+    rows[0][0] = Cell{'x', 7};
+    rows[0][1] = Cell{' ', 7};
+    EXPECT_EQ(body(w.paint(rows, 6, 1, 3, 0, CaretMode::small)), "\x1b[1Gx \x1b[C\x1b[4 q\x1b[?25h");
+}
+
+TEST(TtyWriter, ControlsAmongCodePointsAreShownAsGlyphs) {
+    const uint32_t hostile[] = {CELL_CODE_POINT | 0x1B, CELL_CODE_POINT | 0x9B, CELL_CODE_POINT | 0x85,
+                                CELL_CODE_POINT | 0x9D, CELL_CODE_POINT | 0x202E, CELL_CODE_POINT | 0x2066,
+                                CELL_CODE_POINT | 0x200F, 0x202B, CELL_CODE_POINT | 0x7F, CELL_CODE_POINT | 0x07,
+                                CELL_CODE_POINT | 0xDC00, CELL_WIDE_TAIL | 0x1B};
+    const int n = static_cast<int>(std::size(hostile));
+    Rows rows = blank_rows(n + 1, 1);
+    rows[0][0] = Cell{'a', 7};  // so the last entry, a tail, follows a cell and is written with it
+    for (int i = 0; i < n; ++i) rows[0][i + 1].ch = hostile[i];
+    TtyWriter w;
+    std::string frame = w.paint(rows, n + 1, 1, 0, 0, CaretMode::hidden);
+    EXPECT_FALSE(has_control_bytes_outside_sequences(frame));
+    for (size_t i = frame.find('\x1b'); i != std::string::npos; i = frame.find('\x1b', i + 1))
+        EXPECT_EQ(frame[i + 1], '[') << "at " << i;
+    // No C1 control, no bidirectional control in UTF-8: C2 80-9F, E2 80 8E/8F/AA-AE, E2 81 A6-A9, D8 9C.
+    for (size_t i = 0; i + 2 < frame.size(); ++i) {
+        auto b0 = static_cast<unsigned char>(frame[i]), b1 = static_cast<unsigned char>(frame[i + 1]),
+             b2 = static_cast<unsigned char>(frame[i + 2]);
+        EXPECT_FALSE(b0 == 0xC2 && b1 < 0xA0) << "at " << i;
+        EXPECT_FALSE(b0 == 0xE2 && b1 == 0x80 && (b2 == 0x8E || b2 == 0x8F || (b2 >= 0xAA && b2 <= 0xAE))) << i;
+        EXPECT_FALSE(b0 == 0xE2 && b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9) << "at " << i;
+        EXPECT_FALSE(b0 == 0xD8 && b1 == 0x9C) << "at " << i;
+    }
+    EXPECT_NE(frame.find("\xe2\x86\x90\xef\xbf\xbd"), std::string::npos);  // ESC's arrow, then U+FFFD
+}
+
 TEST(TtyWriter, TitleAndClipboardSequences) {
     EXPECT_EQ(title_sequence("VUX - a\x1b]0;b\x07.c"), "\x1b]2;VUX - a]0;b.c\x1b\\");
     EXPECT_EQ(title_sequence("\x82"), "\x1b]2;\xc3\xa9\x1b\\");
+    // UTF-8 names keep their characters; the bytes of a name that is not UTF-8 are glyphs.
+    EXPECT_EQ(title_sequence("caf\xc3\xa9 \xe6\x97\xa5 \xe6\x97 \xc2\x9b\xe2\x80\xae."),
+              "\x1b]2;caf\xc3\xa9 \xe6\x97\xa5 \xc2\xb5\xc3\xb9 \xef\xbf\xbd\xef\xbf\xbd.\x1b\\");
     EXPECT_EQ(base64(reinterpret_cast<const unsigned char*>("abcd"), 4), "YWJjZA==");
     EXPECT_EQ(TtyClipboard::osc52("hi", 2), "\x1b]52;c;aGk=\x1b\\");
 }
