@@ -57,8 +57,9 @@ const ConfigKey option_keys[] = {
     {"CheckFiles", "checkfiles=", &CheckFiles, nullptr, -1, 1, -1, nullptr},
     // The Tab size command and -t take 1 ... 79, so a saved tab size always loads again.
     {"TabSize", "tabsize=", &TabSize, nullptr, 1, 79, 4, nullptr},
-    {"LoadTabSize", "loadtabsize=", &LoadTabSize, nullptr, 0, 256, 8, nullptr},
-    {"StripOnSave", "striponsave=", &StripOnSave, nullptr, -1, 1, -1, nullptr},
+    // Tabs and trailing blanks are kept: a file comes back as it was loaded.
+    {"LoadTabSize", "loadtabsize=", &LoadTabSize, nullptr, 0, 256, 0, nullptr},
+    {"StripOnSave", "striponsave=", &StripOnSave, nullptr, -1, 1, 0, nullptr},
     {"PrintAscii", "printascii=", &PrintAscii, nullptr, -1, 1, 0, nullptr},
     {"ScreenSave", "screensave=", &ScreenSave, nullptr, 0, 256, 5, nullptr},
     {"UndoLevels", "undolevels=", &UndoLevels, nullptr, 0, 256, 16, nullptr},

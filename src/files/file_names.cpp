@@ -88,8 +88,11 @@ const char* extension_part(const char* path) {
     return dot ? dot + 1 : name + std::strlen(name);
 }
 
+static bool is_word_end(unsigned char c) { return c == ' ' || c == '\t'; }
+
 // The interpreter named by a "#!" first line: the text after the last "/" of
-// the leading run of letters, digits and "/". Empty when there is none.
+// the leading run of letters, digits and "/". Empty when there is none. A script
+// started through env ("#!/usr/bin/env python3") is named by the word env runs.
 static std::string interpreter_of(const Buffer* buffer) {
     const Line* first = buffer->first_line;
     if (!first || first->length < 2 || first->text[0] != '#' || first->text[1] != '!') return {};
@@ -100,15 +103,47 @@ static std::string interpreter_of(const Buffer* buffer) {
     for (; i < length && (std::isalnum(text[i]) || text[i] == '/'); ++i)
         if (text[i] == '/') slash = i;
     if (slash < 0) return {};
-    return std::string(reinterpret_cast<const char*>(text) + slash + 1, i - slash - 1);
+    std::string name(reinterpret_cast<const char*>(text) + slash + 1, i - slash - 1);
+    if (name != "env") return name;
+    // env's own options ("-S") and variable settings ("LANG=C") come before the program.
+    for (;;) {
+        while (i < length && is_word_end(text[i])) ++i;
+        int start = i;
+        while (i < length && !is_word_end(text[i])) ++i;
+        if (start == i) return name;
+        std::string word(reinterpret_cast<const char*>(text) + start, i - start);
+        if (word[0] == '-' || word.find('=') != std::string::npos) continue;
+        size_t word_slash = word.rfind('/');
+        if (word_slash != std::string::npos) word.erase(0, word_slash + 1);
+        size_t end = 0;
+        while (end < word.size() && std::isalnum(static_cast<unsigned char>(word[end]))) ++end;
+        return end ? word.substr(0, end) : name;
+    }
 }
 
 static bool is_list_separator(char c) { return c == ' ' || c == ',' || c == ';'; }
 
+// A name without a dot (Makefile, Dockerfile) is matched by an item equal to the
+// whole name; otherwise items are compared with the extension, or with the "#!"
+// interpreter of a dotless name that no item names.
 bool match_extension(const char* name, const char* list, const Buffer* buffer) {
+    const char* base = file_name_part(name);
+    const bool dotless = !std::strchr(base, '.');
+    const size_t base_length = std::strlen(base);
     std::string extension = extension_part(name);
-    if (extension.empty() && buffer) extension = interpreter_of(buffer);
+    std::string interpreter;
+    if (extension.empty() && buffer) interpreter = interpreter_of(buffer);
     constexpr size_t ITEM_LENGTH = 10;
+    for (const char* item = list; *item;) {
+        while (is_list_separator(*item)) ++item;
+        size_t run = 0;
+        while (item[run] && !is_list_separator(item[run])) ++run;
+        if (!run) break;
+        if (run == 1 && (*item == '*' || *item == '?')) return true;
+        if (dotless && base_length == run && compare_nocase_n(base, item, run) == 0) return true;
+        item += run;
+    }
+    if (extension.empty()) extension = interpreter;
     while (*list) {
         while (is_list_separator(*list)) ++list;
         size_t length = 0;

@@ -26,7 +26,9 @@ TEST_F(ConfigTest, DefaultsMatchTheDocumentedValues) {
     EXPECT_STREQ(AutoIndentFiles, "c,cpp,cc,h,pas,s,asm,txt,doc,_tx,sh,bash,mak,perl");
     EXPECT_EQ(WrapColumn, 77);
     EXPECT_EQ(CheckFiles, -1);
-    EXPECT_EQ(LoadTabSize, 8);
+    // Tabs and trailing blanks are kept: files come back as they were.
+    EXPECT_EQ(LoadTabSize, 0);
+    EXPECT_EQ(StripOnSave, 0);
     EXPECT_EQ(NormCol, 0x70);
     EXPECT_EQ(CommentCol, 0x71);
     EXPECT_EQ(dClickCommand, 64);

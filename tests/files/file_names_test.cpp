@@ -135,6 +135,14 @@ TEST(MatchExtension, WithoutBuffer) {
         {"x.abcdefghijkl", "abcdefghijkl", false},
         {"x.kl", "abcdefghijkl", true},
         {"x.abcdefghij", "abcdefghijkl", true},
+        // A name without a dot is matched as a whole, longer than an item too.
+        {"Makefile", "mak,makefile", true},
+        {"/src/GNUmakefile", "mk gnumakefile", true},
+        {"/a.b/Dockerfile", "dockerfile", true},
+        {"Makefile.am", "makefile", false},
+        {"Makefile", "make", false},
+        {"GNUmakefile", "GNUmakefil", false},
+        {"x.makefile", "makefile", true},
     };
     for (const auto& c : cases) EXPECT_EQ(match_extension(c.name, c.list, nullptr), c.matches) << c.name << " " << c.list;
 }
@@ -151,8 +159,13 @@ TEST_F(MatchInterpreter, FirstLineNamesTheInterpreter) {
         {"script", "#!/bin/bash", "sh,bash", true},
         {"script", "#!/bin/sh", "sh", true},
         {"script", "#! /usr/bin/perl -w", "perl", true},
-        {"script", "#!/usr/bin/env perl", "perl", false},
-        {"script", "#!/usr/bin/env perl", "env", true},
+        {"script", "#!/usr/bin/env perl", "perl", true},
+        {"script", "#!/usr/bin/env perl", "env", false},
+        {"script", "#!/usr/bin/env python3", "py,python3", true},
+        {"script", "#!/usr/bin/env -S python3 -u", "python3", true},
+        {"script", "#!/usr/bin/env LANG=C /usr/bin/perl -w", "perl", true},
+        {"script", "#!/usr/bin/env", "env", true},
+        {"script", "#!/usr/bin/env ./", "env", true},
         {"script", "#!bash", "bash", false},
         {"script", "# /bin/sh", "sh", false},
         {"script", "#!/bin/sh", "", false},

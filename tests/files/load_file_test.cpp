@@ -215,7 +215,7 @@ TEST_F(LoadSettings, ModeComesFromTheExtensionListsUnlessTextIsAsked) {
     free_all_buffers();
     ASSERT_EQ(load_file("a.exe", OPEN_TEXT), 0);
     EXPECT_FALSE(buffers[0]->flags & BUF_BINARY);
-    EXPECT_EQ(buffer_lines(buffers[0]), (Lines{"        ", ""}));
+    EXPECT_EQ(buffer_lines(buffers[0]), (Lines{"\t", ""}));
 }
 
 TEST_F(LoadSettings, PerFileSettingsFollowTheListsAndTheFlags) {

@@ -189,6 +189,7 @@ bool dies_of_sigterm(Body body) {
 }  // namespace
 
 TEST_F(SaveCommands, SigtermWritesModifiedBuffersBesideTheirFiles) {
+    StripOnSave = -1;  // the rescue writes lines as a save would
     write("notes.txt", "on disk");
     write("notes.txt.save", "an earlier rescue");
     write("clean.txt", "clean");
@@ -215,6 +216,6 @@ TEST_F(SaveCommands, SaveAndQuitThroughTheProgramWritesTheFileAndEndsWithStatusZ
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(read("a.txt"), "Xhello\n\tworld \n");
+    EXPECT_EQ(read("a.txt"), "Xhello\n\tworld   \n");
     EXPECT_FALSE(fs::exists(dir / "a.bak"));
 }
