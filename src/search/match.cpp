@@ -10,7 +10,10 @@ inline unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 
 inline unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 inline bool is_letter(unsigned char c) { return lower(c) != upper(c); }
 
+// An empty line has no text at all (a null pointer), and the C library's byte
+// functions must never see one, even with a count of 0.
 bool same_text(const SearchPattern& p, const unsigned char* at) {
+    if (p.length == 0) return true;
     if (p.mode != SEARCH_RELAXED) return std::memcmp(at, p.text, p.length) == 0;
     for (int i = 0; i < p.length; ++i)
         if (lower(at[i]) != p.text[i]) return false;

@@ -73,6 +73,20 @@ TEST(MatchScan, RelaxedLettersMatchInEitherCaseAtTheNearestCandidate) {
     EXPECT_EQ(find_in_line_backward(pattern, bytes(line), 11, 8), 6);
 }
 
+// An empty line has no text: its pointer is null. The empty pattern matches at its
+// start, any other pattern nowhere, and no byte function is handed the null pointer
+// (the sanitizer build checks that).
+TEST(MatchScan, EmptyLineWithoutTextInEveryMode) {
+    for (int mode : {SEARCH_RELAXED, SEARCH_CASE, SEARCH_KEYWORD})
+        for (const char* text : {"", "a"}) {
+            SearchPattern pattern = make_pattern(text, mode);
+            int expected = *text ? -1 : 0;
+            EXPECT_EQ(find_in_line(pattern, nullptr, 0, 0), expected) << mode << text;
+            EXPECT_EQ(find_in_line_backward(pattern, nullptr, 0, 0), expected) << mode << text;
+            EXPECT_EQ(match_at(pattern, nullptr, 0, 0), !*text) << mode << text;
+        }
+}
+
 TEST(MatchScan, PatternIsCutAt79Characters) {
     std::string long_text(100, 'q');
     SearchPattern pattern = make_pattern(long_text.c_str(), SEARCH_CASE);
