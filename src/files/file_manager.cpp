@@ -85,7 +85,8 @@ void cmd_open(KeyCode) {
     char name[MAX_PATH_LEN + 1];
     name_under_cursor(name);
     int answer = select_file("Open (ctrl+enter for binary mode)", name);
-    if (answer == 27) return;
+    // An empty answer names no file: it cancels.
+    if (answer == 27 || !name[0]) return;
     uint32_t flags = 0;
     if (answer == 10) {
         int mode = choose_open_mode();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "config/syntax_def.h"
+#include "display/message_line.h"
 #include "display/text_window.h"
 #include "files/file_access.h"
 #include "files/file_names.h"
@@ -15,29 +16,66 @@
 #include "ui/prompts.h"
 #include "util/text.h"
 
+namespace {
+
+// A buffer's file identity: what Write gives a new name and takes back when
+// writing under that name fails.
+struct FileIdentity {
+    char name[MAX_PATH_LEN + 1];
+    SyntaxDef* syntax;
+    decltype(Buffer::file_time) file_time;
+    uint32_t flags;
+};
+
+void take_name(Buffer* buffer, const char* name, SyntaxDef* syntax) {
+    std::strcpy(buffer->name, name);
+    buffer->syntax = syntax ? syntax : choose_syntax(buffer->name, buffer);
+    for (Line* line = buffer->first_line; line; line = line->next()) {
+        line->end_state = -1;
+        line->comment_mark = -1;
+    }
+}
+
+}  // namespace
+
 void cmd_write(KeyCode) {
     Buffer* buffer = current_buffer();
     if (!buffer) return;
+    // Opened read-only on request: its file is not written, as it is not edited.
+    if (buffer->flags & BUF_LOCKED) {
+        show_message_text("File is read-only", 1);
+        return;
+    }
     char name[MAX_PATH_LEN + 1];
     std::strcpy(name, buffer->name);
     int answer = select_file("Write", name);
     mark_all_rows();
-    if (answer == 27) return;
+    // An empty answer names no file: it cancels.
+    if (answer == 27 || !name[0]) return;
     if (!normalise_path(name)) {
         alert(error_text());
         return;
     }
-    if (std::strcmp(name, buffer->name) != 0) {
-        if (file_exists(name) && !confirm("Save", name, " already exists - overwrite")) return;
-        std::strcpy(buffer->name, name);
-        buffer->syntax = choose_syntax(buffer->name, buffer);
-        for (Line* line = buffer->first_line; line; line = line->next()) {
-            line->end_state = -1;
-            line->comment_mark = -1;
-        }
+    if (std::strcmp(name, buffer->name) == 0) {
+        buffer->flags |= BUF_MODIFIED;
+        save_buffer(buffer);
+        mark_all_rows();
+        return;
     }
+    if (file_exists(name) && !confirm("Save", name, " already exists - overwrite")) return;
+    FileIdentity old;
+    std::strcpy(old.name, buffer->name);
+    old.syntax = buffer->syntax;
+    old.file_time = buffer->file_time;
+    old.flags = buffer->flags;
+    take_name(buffer, name, nullptr);
     buffer->flags |= BUF_MODIFIED;
-    save_buffer(buffer);
+    if (save_buffer(buffer) != 0) {
+        // Nothing was written under the new name: the buffer is still its old file.
+        take_name(buffer, old.name, old.syntax);
+        buffer->file_time = old.file_time;
+        buffer->flags = old.flags;
+    }
     mark_all_rows();
 }
 

@@ -61,6 +61,53 @@ TEST_F(SaveCommands, WriteToAnotherExistingNameAsksFirst) {
     EXPECT_EQ(snapshot(), (Files{{"other.txt", "mine"}}));
 }
 
+// An empty answer cancels; a Write that fails under a new name leaves the buffer
+// its old name, syntax, file time and flags.
+TEST_F(SaveCommands, WriteWithAnEmptyAnswerOrThatFailsKeepsTheOldName) {
+    ASSERT_TRUE(read_syntax_file_at(std::string(VUX_TEST_DATA) + "/../data/vux.syn"));
+    fs::create_directory(path("dir.pas"));
+    const struct {
+        const char* answer;  // null: the default name is erased
+        const char* message;
+    } cases[] = {{nullptr, nullptr}, {"dir.pas", "Is a directory"}, {"no/such/dir/x.pas", "No such file"}};
+    for (const auto& c : cases) {
+        Buffer* buffer = edit("prog.c", {"int x;"}, BUF_UNIX);
+        buffer->flags &= ~BUF_MODIFIED;
+        buffer->file_time = 12345;
+        buffer->syntax = choose_syntax(buffer->name, buffer);
+        const SyntaxDef* c_syntax = buffer->syntax;
+        uint32_t flags = buffer->flags;
+        answers.screens.clear();
+        answers.keys.clear();
+        if (c.answer)
+            for (char ch : path(c.answer)) answers.keys.push_back(static_cast<unsigned char>(ch));
+        else
+            answers.keys.push_back(8);
+        answers.keys.insert(answers.keys.end(), {13, 'y', 27});
+        cmd_write(0);
+        EXPECT_EQ(std::string(buffer->name), path("prog.c")) << c.answer;
+        EXPECT_EQ(buffer->syntax, c_syntax) << c.answer;
+        EXPECT_EQ(buffer->file_time, 12345) << c.answer;
+        EXPECT_EQ(buffer->flags, flags) << c.answer;
+        if (c.message) EXPECT_TRUE(was_shown(c.message)) << c.answer;
+        else EXPECT_FALSE(was_shown("Writing")) << "an empty answer wrote";
+        free_all_buffers();
+    }
+    EXPECT_EQ(snapshot(), (Files{{"dir.pas", "<dir>"}}));
+    free_syntax_defs();
+}
+
+TEST_F(SaveCommands, WriteOnABufferOpenedReadOnlyIsRefused) {
+    write("locked.txt", "old\n");
+    Buffer* buffer = load(path("locked.txt"), OPEN_READONLY);
+    ASSERT_TRUE(buffer->flags & BUF_LOCKED);
+    answers.keys = {13, 'y'};
+    cmd_write(0);
+    EXPECT_STREQ(message_text, "File is read-only");
+    EXPECT_EQ(read("locked.txt"), "old\n");
+    EXPECT_FALSE(was_shown("Writing"));
+}
+
 TEST_F(SaveCommands, WriteUnderANewNameChoosesTheSyntaxAgain) {
     ASSERT_TRUE(read_syntax_file_at(std::string(VUX_TEST_DATA) + "/../data/vux.syn"));
     Buffer* buffer = edit("prog.c", {"begin end."});
