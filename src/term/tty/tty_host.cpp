@@ -226,9 +226,18 @@ public:
     }
     void apply_window_size() {
         struct winsize ws;
-        if (ioctl(tty_out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
+        if (ioctl(tty_out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+            set_terminal_size(ws.ws_col, ws.ws_row);
             term_request_resize(ws.ws_col, ws.ws_row);
+        }
     }
+    void set_terminal_size(int cols, int rows) {
+        std::lock_guard<std::mutex> paint(paint_mutex_);
+        terminal_cols_ = cols;
+        terminal_rows_ = rows;
+        if (too_small()) paint_locked();  // the notice at once; a grid waits for the editor's redraw
+    }
+    bool too_small() const { return terminal_cols_ < TtyWriter::MIN_GRID || terminal_rows_ < TtyWriter::MIN_GRID; }
 
 private:
     // Asks for the keyboard mode chosen from the terminal's first answer; again
@@ -241,7 +250,9 @@ private:
     void paint_locked() {
         if (suspended_ || !terminal_taken) return;
         std::string frame;
-        {
+        if (too_small()) {
+            frame = writer_.paint_too_small(terminal_cols_);
+        } else {
             std::lock_guard<std::mutex> grid(screen_lock);
             if (!screen.exists) return;
             frame = writer_.paint(screen.rows, screen.width, screen.height, screen.caret_col, screen.caret_row,
@@ -256,6 +267,7 @@ private:
     void paste_bytes(std::string& pending);
 
     std::mutex paint_mutex_;   // one frame at a time
+    int terminal_cols_ = 80, terminal_rows_ = 40;  // the terminal's real size (under paint_mutex_)
     std::mutex state_mutex_;   // modifier state, deferred keys, messages
     TtyWriter writer_;
     TtyClipboard clipboard_;
@@ -464,8 +476,10 @@ int run_terminal_host(int argc, char** argv) {
     host = tty_host;
 
     struct winsize ws;
-    if (ioctl(tty_out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0)
+    if (ioctl(tty_out, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+        tty_host->set_terminal_size(ws.ws_col, ws.ws_row);
         term_set_initial_size(ws.ws_col, ws.ws_row);
+    }
 
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);

@@ -1,6 +1,7 @@
 #include "term/tty/tty_writer.h"
 
 #include <algorithm>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -68,6 +69,7 @@ std::string title_sequence(const char* title) {
 
 void TtyWriter::invalidate() {
     valid_ = false;
+    notice_cols_ = -1;
     col_ = row_ = -1;
     attr_ = -1;
     caret_known_ = false;
@@ -149,6 +151,7 @@ const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, 
         for (int r = 0; r < height; ++r)
             for (int c = 0; c < width; ++c) front_[static_cast<size_t>(r) * width + c].ch = UNKNOWN;
         valid_ = true;
+        notice_cols_ = -1;
     }
     for (int r = 0; r < height && r < static_cast<int>(rows.size()); ++r) {
         const std::vector<Cell>& row = rows[r];
@@ -185,6 +188,20 @@ const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, 
     }
     caret_ = caret;
     caret_known_ = true;
+    out += "\x1b[?2026l";
+    return out;
+}
+
+const std::string& TtyWriter::paint_too_small(int cols) {
+    static constexpr char notice[] = "terminal too small";
+    out.clear();
+    if (notice_cols_ == cols) return out;
+    invalidate();
+    notice_cols_ = cols;
+    out += "\x1b[?2026h\x1b[?25l";
+    clear_screen();
+    out += "\x1b[H";
+    out.append(notice, std::min<size_t>(cols > 0 ? cols : 0, sizeof notice - 1));
     out += "\x1b[?2026l";
     return out;
 }

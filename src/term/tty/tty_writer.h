@@ -16,6 +16,11 @@ struct TtyWriter {
     // (width x height, row by row) with the caret; returns the bytes to write.
     const std::string& paint(const std::vector<std::vector<Cell>>& rows, int width, int height,
                              int caret_col, int caret_row, CaretMode caret);
+    // A terminal smaller than the smallest grid (MIN_GRID cells either way) gets
+    // one line saying so, cut to its `cols`, instead of rows that fall on one
+    // another; the next paint draws every cell again. Empty when already shown.
+    const std::string& paint_too_small(int cols);
+    static constexpr int MIN_GRID = 8;
 
     // Primitives, exposed for tests: each appends to `out`.
     void move(int col, int row);
@@ -33,6 +38,7 @@ private:
     int attr_ = -1;            // terminal attribute; -1 unknown
     CaretMode caret_ = CaretMode::hidden;
     bool caret_known_ = false;
+    int notice_cols_ = -1;  // width the too-small notice was shown at; -1 not shown
 };
 
 // Index of the ANSI colour (0-15) nearest to palette entry i.

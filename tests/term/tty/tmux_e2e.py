@@ -259,6 +259,20 @@ def main():
         print("FAIL resize: the screen was not redrawn at 100 x 30")
         print("\n".join(screen))
         failures += 1
+    # Below 8 rows or 8 columns: one line saying so, in what fits; then the screen again.
+    for cols, rows, line in [(40, 5, "terminal too small"), (6, 20, "termin"), (7, 7, "termina")]:
+        tmux.run("resize-window", "-x", str(cols), "-y", str(rows))
+        screen = tmux.settle()
+        if screen[0].rstrip() != line or any(r.strip() for r in screen[1:]):
+            print(f"FAIL small terminal {cols} x {rows}: expected only {line!r}")
+            print("\n".join(screen))
+            failures += 1
+    tmux.run("resize-window", "-x", "60", "-y", "12")
+    screen = tmux.settle()
+    if len(screen) != 12 or "sample.c" not in screen[-1] or "int main(void)" not in "\n".join(screen):
+        print("FAIL small terminal: the screen was not drawn again at 60 x 12")
+        print("\n".join(screen))
+        failures += 1
     tmux.kill()
     shutil.rmtree(work, ignore_errors=True)
 

@@ -183,3 +183,30 @@ TEST(TtyWriter, TitleAndClipboardSequences) {
     EXPECT_EQ(base64(reinterpret_cast<const unsigned char*>("abcd"), 4), "YWJjZA==");
     EXPECT_EQ(TtyClipboard::osc52("hi", 2), "\x1b]52;c;aGk=\x1b\\");
 }
+
+TEST(TtyWriter, TooSmallTerminalGetsOneLineCutToItsWidthThenTheWholeGridAgain) {
+    struct Case {
+        int cols;
+        const char* line;
+    } cases[] = {{80, "terminal too small"}, {18, "terminal too small"}, {7, "termina"}, {1, "t"}};
+    for (const Case& c : cases) {
+        TtyWriter w;
+        Rows rows = blank_rows(8, 8);
+        w.paint(rows, 8, 8, 0, 0, CaretMode::hidden);
+        EXPECT_EQ(body(w.paint_too_small(c.cols)), std::string("\x1b[0m\x1b[2J\x1b[H") + c.line) << c.cols;
+        // Repaints at the same width send nothing: no flicker while the editor redraws.
+        EXPECT_EQ(w.paint_too_small(c.cols), "") << c.cols;
+        // Large enough again: the screen is cleared and every cell sent, though the grid did not change.
+        std::string frame = w.paint(rows, 8, 8, 0, 0, CaretMode::hidden);
+        EXPECT_NE(frame.find("\x1b[2J"), std::string::npos) << c.cols;
+        size_t blanks = 0;
+        for (char ch : frame) blanks += ch == ' ';
+        EXPECT_EQ(blanks, 64u) << c.cols;
+    }
+    // A notice shown again after a tool had the terminal, and at a new width.
+    TtyWriter w;
+    w.paint_too_small(5);
+    w.invalidate();
+    EXPECT_EQ(body(w.paint_too_small(5)), "\x1b[0m\x1b[2J\x1b[Htermi");
+    EXPECT_EQ(body(w.paint_too_small(3)), "\x1b[0m\x1b[2J\x1b[Hter");
+}
