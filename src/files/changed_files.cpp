@@ -13,9 +13,12 @@ namespace {
 
 // Loads the file again beside the old buffer, which goes only once the new
 // copy is in: a file that has become unreadable keeps its buffer.
+// The new copy is loaded in the old one's mode (text too: a name on the
+// binary or hex lists opened as text stays text) and keeps its edit modes.
 bool reload(Buffer* old) {
     std::string name = old->name;
     uint32_t mode = old->flags & (BUF_BINARY | BUF_HEX | BUF_LOCKED);
+    if (!(mode & (BUF_BINARY | BUF_HEX))) mode |= OPEN_TEXT;
     int count = buffer_count;
     old->name[0] = 0;  // so that the open does not find the old copy
     int error = open_file(name.c_str(), mode);
@@ -23,6 +26,10 @@ bool reload(Buffer* old) {
         std::snprintf(old->name, sizeof old->name, "%s", name.c_str());
         return false;
     }
+    Buffer* copy = current_buffer();
+    constexpr uint32_t EDIT_MODES = BUF_AUTOINDENT | BUF_OVERWRITE;
+    copy->flags = (copy->flags & ~EDIT_MODES) | (old->flags & EDIT_MODES);
+    copy->wrap_column = old->wrap_column;
     remove_buffer(buffer_index(old));
     free_buffer(old);
     display_buffer_changed();

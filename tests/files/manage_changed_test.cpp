@@ -81,6 +81,32 @@ TEST_F(ChangedFiles, ReloadKeepsTheModeAndTheLock) {
     EXPECT_TRUE(current_buffer()->flags & BUF_READONLY);
 }
 
+// A name on the binary list opened as text (-a) comes back as text, and the
+// buffer's own edit modes stay as they were set, whatever the lists say.
+TEST_F(ChangedFiles, ReloadKeepsTextModeAndTheEditModes) {
+    open("prog.exe", OPEN_TEXT | OPEN_AUTOINDENT);
+    current_buffer()->flags |= BUF_OVERWRITE;
+    current_buffer()->wrap_column = 33;
+    open("notes.txt");  // on the auto indent and wordwrap lists
+    current_buffer()->flags &= ~BUF_AUTOINDENT;
+    current_buffer()->wrap_column = 0;
+    change("prog.exe", "new\n");
+    change("notes.txt", "new\n");
+    chars("yy");
+    EXPECT_TRUE(check_changed_files());
+    ASSERT_EQ(buffer_count, 2);
+    for (int i = 0; i < 2; ++i) {
+        const Buffer* b = buffers[i];
+        EXPECT_EQ(line_text(b->first_line), "new") << b->name;
+        EXPECT_FALSE(b->flags & (BUF_BINARY | BUF_HEX)) << b->name;
+        bool exe = std::string(b->name).ends_with("exe");
+        EXPECT_EQ((b->flags & BUF_AUTOINDENT) != 0, exe) << b->name;
+        EXPECT_EQ((b->flags & BUF_OVERWRITE) != 0, exe) << b->name;
+        EXPECT_EQ(b->wrap_column, exe ? 33 : 0) << b->name;
+    }
+    EXPECT_TRUE(script_used_exactly());
+}
+
 TEST_F(ChangedFiles, WriteAccessIsTestedAgainUnlessTheBufferIsLocked) {
     open("locked.txt", OPEN_READONLY);
     open("free.txt");
