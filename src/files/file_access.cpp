@@ -71,6 +71,12 @@ long modification_time(const char* name) {
     return static_cast<long>(st.st_mtime);
 }
 
+bool same_file(const char* a, const char* b) {
+    struct stat sa, sb;
+    if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 bool file_writable(const char* name) {
     int saved = errno;
     bool writable;

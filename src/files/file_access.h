@@ -8,6 +8,9 @@ bool file_exists(const char* name);
 long file_size(const char* name);
 // st_mtime of a regular file; 0 when missing or not a regular file.
 long modification_time(const char* name);
+// True when both names lead to one existing file (the same device and inode):
+// a symlink and its target, two hard links.
+bool same_file(const char* a, const char* b);
 // The write-access test: access(W_OK) on the file, or on its directory when
 // the file does not exist.
 bool file_writable(const char* name);

@@ -42,12 +42,11 @@ bool normalise_path(std::string& path) {
         if (s.back() != '/') s += '/';
         s += path;
     }
-    if (s.size() > 2) {
-        std::string collapsed(1, s[0]);
-        for (size_t i = 1; i < s.size(); ++i)
-            if (!(s[i] == '/' && collapsed.size() > 1 && collapsed.back() == '/')) collapsed += s[i];
-        s = std::move(collapsed);
-    }
+    // Runs of "/" are one "/", at the start too: there are no network paths.
+    std::string collapsed;
+    for (char c : s)
+        if (!(c == '/' && !collapsed.empty() && collapsed.back() == '/')) collapsed += c;
+    s = std::move(collapsed);
     // A final "." or ".." component is resolved like an inner one.
     bool added_slash = false;
     if (s.size() >= 2 && (s.ends_with("/.") || s.ends_with("/.."))) {

@@ -230,6 +230,15 @@ static int read_all_lines(Buffer* buffer, FileStream* file, uint32_t open_flags,
     return errno == FILE_END ? 0 : errno;
 }
 
+int open_buffer_of(const std::string& name) {
+    for (int i = 0; i < buffer_count; ++i)
+        if (name == buffers[i]->name) return i;
+    // Only loaded files have full paths: "kill", "errors" and "browse" are no file names.
+    for (int i = 0; i < buffer_count; ++i)
+        if (buffers[i]->name[0] == '/' && same_file(name.c_str(), buffers[i]->name)) return i;
+    return -1;
+}
+
 int load_file(const char* path, uint32_t open_flags) {
     if (buffer_count >= MAX_BUFFERS) {
         alert("Too many open files");
@@ -237,11 +246,9 @@ int load_file(const char* path, uint32_t open_flags) {
     }
     std::string name = path;
     if (!normalise_path(name)) return errno > 0 ? errno : ENAMETOOLONG;
-    for (int i = 0; i < buffer_count; ++i) {
-        if (name == buffers[i]->name) {
-            make_current(i);
-            return 0;
-        }
+    if (int open = open_buffer_of(name); open >= 0) {
+        make_current(open);
+        return 0;
     }
     Buffer* buffer = new (std::nothrow) Buffer;
     if (!buffer) return ENOMEM;

@@ -59,8 +59,7 @@ int search_subdirectories(const std::string& normalised, const char* name, uint3
 int open_by_name(const char* name, uint32_t flags) {
     std::string normalised = name;
     if (!normalise_path(normalised)) return errno > 0 ? errno : ENAMETOOLONG;
-    for (int i = 0; i < buffer_count; ++i)
-        if (normalised == buffers[i]->name) return switch_to(i, flags);
+    if (int open = open_buffer_of(normalised); open >= 0) return switch_to(open, flags);
     bool bare_name = std::strchr(name, '/') == nullptr;
     if (bare_name)
         for (int i = 0; i < buffer_count; ++i)

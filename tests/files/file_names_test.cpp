@@ -33,7 +33,9 @@ TEST_F(NormalisePath, Table) {
         {"/", "/"},
         {"/a/b", "/a/b"},
         {"/a//b///c", "/a/b/c"},
-        {"//server/x", "//server/x"},
+        {"//server/x", "/server/x"},  // no network paths: "//" is "/"
+        {"//", "/"},
+        {"///a//", "/a/"},
         {"/a/./b/././c", "/a/b/c"},
         {"/a/b/../c", "/a/c"},
         {"/a/b/../../c", "/c"},

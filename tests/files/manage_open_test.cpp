@@ -43,6 +43,26 @@ TEST_F(OpenFile, BareNameSwitchesToTheOpenBufferWithThatNamePart) {
     EXPECT_TRUE(script_used_exactly());
 }
 
+// One file is one buffer, whatever name leads to it; a name that is no path
+// ("kill") never stands for a file of the current directory.
+TEST_F(OpenFile, AnotherNameOfAnOpenFileSwitchesToIt) {
+    write("real.c", "int x;\n");
+    write("kill", "k\n");
+    std::filesystem::create_symlink("real.c", dir / "link.c");
+    std::filesystem::create_hard_link(dir / "real.c", dir / "hard.c");
+    ASSERT_EQ(open_file("real.c", 0), 0);
+    Buffer* kill = new_buffer("kill", BUF_KILL);
+    insert_buffer_first(kill);
+    for (const std::string& name : std::vector<std::string>{path("link.c"), "/" + path("real.c"), "hard.c", "./link.c"}) {
+        EXPECT_EQ(open_file(name.c_str(), 0), 0) << name;
+        EXPECT_EQ(list_names(), "real.c kill") << name;
+    }
+    ASSERT_EQ(open_file(path("kill").c_str(), 0), 0);
+    EXPECT_EQ(list_names(), "kill real.c kill");
+    EXPECT_NE(current_buffer(), kill);
+    EXPECT_TRUE(script_used_exactly());
+}
+
 TEST_F(OpenFile, ModeRequestForAnOpenFileSwitchesAndSaysSo) {
     write("a.txt", "a\n");
     write("b.txt", "b\n");
