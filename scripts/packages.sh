@@ -1,6 +1,8 @@
 # Debian packages vux needs to build and test; sourced by the other scripts.
 VUX_PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core tmux xvfb xdotool xfonts-base python3 groff-base zsh"
+# Unicode properties of UTF-8 text.
+VUX_PACKAGES="$VUX_PACKAGES libutf8proc-dev"
 
 # Installs what is missing when run as root; otherwise prints the one line that would.
 vux_install_packages() {

@@ -20,6 +20,7 @@
 #include "term/screen.h"
 #include "ui/confirm.h"
 #include "ui/prompts.h"
+#include "util/utf8.h"
 
 // The first byte in [p, e) that ends a line or is a tab to expand.
 static const unsigned char* find_text_special(const unsigned char* p, const unsigned char* e, bool tabs) {
@@ -72,7 +73,9 @@ static bool end_full_line(FileStream* file, uint32_t& flags) {
     return true;
 }
 
-static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& blocks) {
+// The text bytes of the file pass through utf8 as they are copied, so the
+// encoding is known at the end of the one pass over the file.
+static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& blocks, Utf8Check& utf8) {
     unsigned char* out = reserve_text(blocks, LOAD_LINE_SIZE);
     if (!out) {
         errno = ENOMEM;
@@ -92,6 +95,7 @@ static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& block
         const unsigned char* q = find_text_special(p, stop, tab > 0);
         size_t run = q - p;
         std::memcpy(out + n, p, run);
+        utf8.feed(p, run);
         n += static_cast<int>(run);
         file->pos += run;
         if (q == stop) {
@@ -100,6 +104,7 @@ static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& block
             break;
         }
         ++file->pos;
+        utf8.feed(q, 1);
         if (*q == '\n') {
             flags = (flags | BUF_UNIX) & ~BUF_CR_ENDS;
             break;
@@ -174,10 +179,10 @@ static Line* read_hex_line(FileStream* file, LoadBlocks& blocks) {
     return line;
 }
 
-Line* read_line(FileStream* file, uint32_t open_flags, uint32_t& buffer_flags, LoadBlocks& blocks) {
+Line* read_line(FileStream* file, uint32_t open_flags, uint32_t& buffer_flags, LoadBlocks& blocks, Utf8Check& utf8) {
     if (open_flags & OPEN_BINARY) return read_binary_line(file, blocks);
     if (open_flags & OPEN_HEX) return read_hex_line(file, blocks);
-    return read_text_line(file, buffer_flags, blocks);
+    return read_text_line(file, buffer_flags, blocks, utf8);
 }
 
 static Line* messages_line(LoadBlocks& blocks) {
@@ -212,14 +217,16 @@ static int read_all_lines(Buffer* buffer, FileStream* file, uint32_t open_flags,
     LoadBlocks blocks;
     start_load_blocks(blocks, buffer, text_size_hint(file->size, open_flags));
     errno = 0;
-    Line* first = (open_flags & OPEN_ERRORS) ? messages_line(blocks) : read_line(file, open_flags, flags, blocks);
+    Utf8Check utf8;
+    Line* first =
+        (open_flags & OPEN_ERRORS) ? messages_line(blocks) : read_line(file, open_flags, flags, blocks, utf8);
     if (!first) return errno > 0 ? errno : ENOMEM;
     first->tag = 1;
     buffer->first_line = buffer->top_line = buffer->cursor_line = first;
     Line* last = first;
     uint16_t tag = 1;
     while (errno == 0) {
-        Line* line = read_line(file, open_flags, flags, blocks);
+        Line* line = read_line(file, open_flags, flags, blocks, utf8);
         if (!line) break;
         line->tag = ++tag;
         line->set_display_prev(last);
@@ -227,6 +234,7 @@ static int read_all_lines(Buffer* buffer, FileStream* file, uint32_t open_flags,
         last->set_display_next(line);
         last = line;
     }
+    if (!(open_flags & (OPEN_BINARY | OPEN_HEX)) && utf8.complete()) flags |= BUF_UTF8;
     return errno == FILE_END ? 0 : errno;
 }
 
@@ -278,6 +286,7 @@ int load_file(const char* path, uint32_t open_flags) {
             return error == ENOENT && (open_flags & OPEN_CREATE) ? ENOMEM : error;
         }
         flags = (flags & ~BUF_READONLY) | BUF_NEW | BUF_UNIX;
+        if (text_mode) flags |= BUF_UTF8;
         buffer->first_line = buffer->top_line = buffer->cursor_line = empty;
     } else {
         show_reading(name.c_str(), open_flags);

@@ -6,6 +6,7 @@
 struct FileStream;
 struct Line;
 struct LoadBlocks;
+struct Utf8Check;
 
 constexpr int LOAD_LINE_SIZE = 16384;  // longer text lines are split
 constexpr int BINARY_LINE_SIZE = 64;
@@ -23,5 +24,6 @@ int open_buffer_of(const std::string& name);
 
 // Reads one line in the mode of the open flags, updating the buffer flags
 // (BUF_UNIX, BUF_SPLIT). The end of the file ends the line and sets errno to
-// FILE_END; null on a read error or when memory ran out (ENOMEM).
-Line* read_line(FileStream* file, uint32_t open_flags, uint32_t& buffer_flags, LoadBlocks& blocks);
+// FILE_END; null on a read error or when memory ran out (ENOMEM). Text bytes
+// are fed to utf8, which tells at the end whether the file is UTF-8.
+Line* read_line(FileStream* file, uint32_t open_flags, uint32_t& buffer_flags, LoadBlocks& blocks, Utf8Check& utf8);

@@ -28,6 +28,9 @@ enum : uint32_t {
     // Lines end with CR alone on disk (the last line end read decides, as for
     // BUF_UNIX), so that such a file is written back as it was.
     BUF_CR_ENDS = 0x20000000,
+    // A text buffer whose bytes of 0x80 and above are UTF-8 (every new buffer,
+    // and every file that is valid UTF-8); without it the bytes are code page 437.
+    BUF_UTF8 = 0x40000000,
 };
 
 // Open flags of load_file and open_file beyond the bits shared with BUF_*.

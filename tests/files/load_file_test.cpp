@@ -74,6 +74,20 @@ static const ByteCase byte_cases[] = {
      {"00 FF 61 61 61 61 61 61 61 61 61 61 61 61 61 61 ", "61 "}, BUF_HEX, 0},
     {"hex 16 bytes", repeat('\x10', 16), 8, OPEN_HEX,
      {"10 10 10 10 10 10 10 10 10 10 10 10 10 10 10 10 ", ""}, BUF_HEX, 0},
+    // The encoding: UTF-8 when every byte of 0x80 and above is part of a valid sequence.
+    {"ASCII is UTF-8", "ab\ncd", 8, 0, {"ab", "cd"}, BUF_UTF8, 0},
+    {"empty file is UTF-8", "", 8, 0, {""}, BUF_UTF8, 0},
+    {"accents CJK emoji", "caf\xC3\xA9\n\xE6\x97\xA5\t\xF0\x9F\x98\x80", 0, 0,
+     {"caf\xC3\xA9", "\xE6\x97\xA5\t\xF0\x9F\x98\x80"}, BUF_UTF8, 0},
+    {"lone continuation byte", "ab\x80", 8, 0, {"ab\x80"}, 0, BUF_UTF8},
+    {"code page 437 text", "caf\x82", 8, 0, {"caf\x82"}, 0, BUF_UTF8},
+    {"sequence cut by a line end", "\xC3\n\xA9", 8, 0, {"\xC3", "\xA9"}, 0, BUF_UTF8},
+    {"sequence cut by the end of the file", "a\xE6\x97", 8, 0, {"a\xE6\x97"}, 0, BUF_UTF8},
+    {"over-long form", "\xC0\xAF", 8, 0, {"\xC0\xAF"}, 0, BUF_UTF8},
+    {"surrogate", "\xED\xA0\x80", 8, 0, {"\xED\xA0\x80"}, 0, BUF_UTF8},
+    {"above U+10FFFF", "\xF4\x90\x80\x80", 8, 0, {"\xF4\x90\x80\x80"}, 0, BUF_UTF8},
+    {"binary is never UTF-8", "ab", 8, OPEN_BINARY, {"ab"}, BUF_BINARY, BUF_UTF8},
+    {"hex is never UTF-8", "a", 8, OPEN_HEX, {"61 "}, BUF_HEX, BUF_UTF8},
 };
 
 class LoadBytes : public FilesTest, public ::testing::WithParamInterface<ByteCase> {};
@@ -277,6 +291,24 @@ TEST_F(LoadSettings, LinesOfALoadedFileCanBeEditedAndFreed) {
     first->length = 16;
     EXPECT_EQ(buffer_lines(buffers[0]), (Lines{"short and longer", "line", ""}));
     EXPECT_FALSE(first->text_in_block);
+}
+
+TEST_F(LoadSettings, CharacterSplitAcrossReadBlocksIsStillUtf8) {
+    std::string bytes;
+    while (bytes.size() + 200 < FILE_BUFFER_SIZE) bytes += std::string(99, 'x') + "\n";
+    std::string last(FILE_BUFFER_SIZE - 1 - bytes.size(), 'y');
+    last += "\xE6\x97\xA5";  // the first byte of the character ends the first block
+    write("blocks.txt", bytes + last);
+    ASSERT_EQ(load_file("blocks.txt", 0), 0);
+    Lines lines = buffer_lines(buffers[0]);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back() == last);
+    EXPECT_TRUE(buffers[0]->flags & BUF_UTF8);
+}
+
+TEST_F(LoadSettings, MissingFileMadeNewIsUtf8) {
+    ASSERT_EQ(load_file("new.txt", OPEN_CREATE), 0);
+    EXPECT_TRUE(buffers[0]->flags & BUF_UTF8);
 }
 
 TEST_F(LoadSettings, LineEndSplitAcrossReadBlocksStaysOneLineEnd) {

@@ -1,0 +1,352 @@
+#include "util/utf8.h"
+
+#include <utf8proc.h>
+
+namespace {
+
+constexpr uint32_t ZWJ = 0x200D;
+constexpr uint32_t REPLACEMENT = 0xFFFD;
+
+bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Width of code points in scripts whose characters never join their
+// neighbours into one character: 0 for any other code point.
+int plain_script_width(uint32_t cp) {
+    if (cp < 0x80) return 0;
+    if (cp >= 0xA0 && cp < 0x300 && cp != 0xAD) return 1;       // Latin-1, Latin Extended, IPA
+    if (cp >= 0x370 && cp < 0x483) return cp < 0x378 || cp > 0x37F ? 1 : 0;  // Greek, Cyrillic
+    if (cp >= 0x48A && cp < 0x530) return 1;
+    if (cp >= 0x4E00 && cp < 0xA000) return 2;                   // CJK ideographs
+    if (cp >= 0x3041 && cp < 0x3097) return 2;                   // hiragana
+    if (cp >= 0x30A1 && cp < 0x30FB) return 2;                   // katakana
+    if (cp >= 0xAC00 && cp < 0xD7A4) return 2;                   // Hangul syllables
+    return 0;
+}
+
+// Controls and invisible direction marks are shown as a visible glyph.
+bool shown_as_replacement(uint32_t cp) {
+    return (cp >= 0x80 && cp < 0xA0) || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
+// Start of the code point that ends just before index (index > 0).
+int prev_code_point(const unsigned char* text, int length, int index) {
+    int j = index - 1;
+    while (j > 0 && j > index - 4 && is_continuation(text[j])) --j;
+    uint32_t cp;
+    if (j < index - 1 && utf8_decode(text, length, j, cp) == index - j) return j;
+    return index - 1;
+}
+
+// A break that holds whatever came before a: no state of the cluster rules can join them.
+bool certain_break(uint32_t a, uint32_t b) {
+    if (a >= UTF8_BAD_BYTE || b >= UTF8_BAD_BYTE) return true;
+    if (a < 0x80 && b < 0x80) return !(a == '\r' && b == '\n');
+    if ((a < 0x80 || plain_script_width(a)) && (b < 0x80 || plain_script_width(b))) return true;
+    if (a == ZWJ) return false;
+    return utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(a), static_cast<utf8proc_int32_t>(b),
+                                            nullptr);
+}
+
+// The first character start at or before index (a code point start) that no
+// earlier text can move.
+int certain_start(const unsigned char* text, int length, int index) {
+    uint32_t b;
+    if (index >= length) return index;
+    utf8_decode(text, length, index, b);
+    while (index > 0) {
+        int before = prev_code_point(text, length, index);
+        uint32_t a;
+        utf8_decode(text, length, before, a);
+        if (certain_break(a, b)) return index;
+        index = before;
+        b = a;
+    }
+    return 0;
+}
+
+// End of the character starting at index.
+int char_end(const unsigned char* text, int length, int index, uint32_t first) {
+    int at = index + utf8_decode(text, length, index, first);
+    if (first >= UTF8_BAD_BYTE) return at;
+    utf8proc_int32_t state = 0;
+    uint32_t previous = first;
+    bool quick = first < 0x80 || plain_script_width(first);
+    while (at < length) {
+        uint32_t cp;
+        int n = utf8_decode(text, length, at, cp);
+        if (cp >= UTF8_BAD_BYTE) break;
+        if (quick && (cp < 0x80 || plain_script_width(cp))) {
+            if (!(previous == '\r' && cp == '\n')) break;
+        } else if (utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(previous),
+                                                    static_cast<utf8proc_int32_t>(cp), &state)) {
+            break;
+        }
+        quick = false;
+        previous = cp;
+        at += n;
+    }
+    return at;
+}
+
+// A letter with combining marks: the grid holds one code point per cell, so it
+// shows the precomposed letter where Unicode has one, else the letter alone.
+uint32_t composed(const unsigned char* text, int n, uint32_t first) {
+    constexpr int room = 16;
+    utf8proc_int32_t points[room];
+    if (n > room) return first;
+    utf8proc_ssize_t count = utf8proc_decompose(text, n, points, room, UTF8PROC_STABLE);
+    if (count <= 0 || count > room) return first;
+    auto options = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
+    return utf8proc_normalize_utf32(points, count, options) == 1 ? static_cast<uint32_t>(points[0]) : first;
+}
+
+}  // namespace
+
+void Utf8Check::feed(const unsigned char* p, size_t n) {
+    if (!valid) return;
+    const unsigned char* e = p + n;
+    while (p < e) {
+        if (need == 0) {
+            // Eight ASCII bytes at a time.
+            while (e - p >= 8) {
+                uint64_t word;
+                __builtin_memcpy(&word, p, 8);
+                if (word & 0x8080808080808080ull) break;
+                p += 8;
+            }
+            if (p == e) break;
+            unsigned char b = *p++;
+            if (b < 0x80) continue;
+            if (b < 0xC2 || b > 0xF4) {
+                valid = false;
+                return;
+            }
+            low = 0x80;
+            high = 0xBF;
+            if (b < 0xE0) {
+                need = 1;
+            } else if (b < 0xF0) {
+                need = 2;
+                if (b == 0xE0) low = 0xA0;
+                if (b == 0xED) high = 0x9F;  // no surrogates
+            } else {
+                need = 3;
+                if (b == 0xF0) low = 0x90;
+                if (b == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+            }
+        } else {
+            unsigned char b = *p++;
+            if (b < low || b > high) {
+                valid = false;
+                return;
+            }
+            low = 0x80;
+            high = 0xBF;
+            --need;
+        }
+    }
+}
+
+bool utf8_valid(const unsigned char* p, size_t n) {
+    Utf8Check check;
+    check.feed(p, n);
+    return check.complete();
+}
+
+int utf8_decode(const unsigned char* text, int length, int index, uint32_t& cp) {
+    unsigned char b = text[index];
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    }
+    int need = b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+    if (need == 0 || index + need >= length) {
+        cp = UTF8_BAD_BYTE + b;
+        return 1;
+    }
+    Utf8Check check;
+    check.feed(text + index, static_cast<size_t>(need + 1));
+    if (!check.complete()) {
+        cp = UTF8_BAD_BYTE + b;
+        return 1;
+    }
+    uint32_t value = b & (0x3F >> need);
+    for (int i = 1; i <= need; ++i) value = value << 6 | (text[index + i] & 0x3F);
+    cp = value;
+    return need + 1;
+}
+
+int utf8_encode(uint32_t cp, unsigned char* out) {
+    if (cp < 0x80) {
+        out[0] = static_cast<unsigned char>(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = static_cast<unsigned char>(0xC0 | cp >> 6);
+        out[1] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<unsigned char>(0xE0 | cp >> 12);
+        out[1] = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
+        out[2] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<unsigned char>(0xF0 | cp >> 18);
+    out[1] = static_cast<unsigned char>(0x80 | (cp >> 12 & 0x3F));
+    out[2] = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
+    out[3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+int utf8_cell_width(uint32_t cp) {
+    if (cp < 0x80 || cp >= UTF8_BAD_BYTE) return 1;
+    if (int width = plain_script_width(cp)) return width;
+    if (shown_as_replacement(cp)) return 1;
+    int width = utf8proc_charwidth(static_cast<utf8proc_int32_t>(cp));
+    return width > 2 ? 2 : width;
+}
+
+Utf8Char utf8_char_at(const unsigned char* text, int length, int index) {
+    uint32_t first;
+    utf8_decode(text, length, index, first);
+    int end = char_end(text, length, index, first);
+    uint32_t shown = first;
+    int width = utf8_cell_width(first);
+    if (width == 0 || shown_as_replacement(first)) {
+        // A character that would take no cell (a mark with nothing before it, an
+        // invisible format character) still gets one, so the cursor can stand on it.
+        shown = REPLACEMENT;
+        width = 1;
+    } else if (end - index > 1) {
+        shown = composed(text + index, end - index, first);
+    }
+    return {index, end, shown, width};
+}
+
+int utf8_next_char(const unsigned char* text, int length, int index) {
+    if (index >= length) return length;
+    unsigned char b = text[index];
+    if (b < 0x80 && (index + 1 >= length || text[index + 1] < 0x80) && b != '\r') return index + 1;
+    uint32_t first;
+    utf8_decode(text, length, index, first);
+    return char_end(text, length, index, first);
+}
+
+int utf8_prev_char(const unsigned char* text, int length, int index) {
+    if (index <= 0) return 0;
+    if (index > length) index = length;
+    unsigned char b = text[index - 1];
+    if (b < 0x80 && (index < 2 || text[index - 2] < 0x80) && (index >= length || text[index] < 0x80) &&
+        b != '\r')
+        return index - 1;
+    int at = certain_start(text, length, prev_code_point(text, length, index));
+    for (;;) {
+        int next = utf8_next_char(text, length, at);
+        if (next >= index) return at;
+        at = next;
+    }
+}
+
+int utf8_char_start(const unsigned char* text, int length, int index) {
+    if (index <= 0) return 0;
+    if (index >= length) return length;
+    if (text[index] < 0x80 && text[index - 1] < 0x80) return index;
+    int at = index;
+    while (at > 0 && at > index - 3 && is_continuation(text[at])) --at;
+    uint32_t cp;
+    if (at + utf8_decode(text, length, at, cp) <= index) at = index;
+    at = certain_start(text, length, at);
+    for (;;) {
+        int next = utf8_next_char(text, length, at);
+        if (next > index) return at;
+        at = next;
+    }
+}
+
+int utf8_column(const unsigned char* text, int length, int index, int tab) {
+    if (index > length) index = length;
+    int column = 0;
+    int i = 0;
+    while (i < index) {
+        unsigned char b = text[i];
+        if (b == '\t' || (b < 0x80 && (i + 1 >= length || text[i + 1] < 0x80))) {
+            column += b == '\t' ? tab - column % tab : 1;
+            ++i;
+            continue;
+        }
+        Utf8Char c = utf8_char_at(text, length, i);
+        column += c.width;
+        i = c.end;
+    }
+    return column;
+}
+
+int utf8_index_for_column(const unsigned char* text, int length, int column, int tab, int* found_column) {
+    int at = 0, i = 0;
+    while (i < length) {
+        unsigned char b = text[i];
+        int width, end;
+        if (b == '\t' || (b < 0x80 && (i + 1 >= length || text[i + 1] < 0x80))) {
+            width = b == '\t' ? tab - at % tab : 1;
+            end = i + 1;
+        } else {
+            Utf8Char c = utf8_char_at(text, length, i);
+            width = c.width;
+            end = c.end;
+        }
+        if (at + width > column) break;
+        at += width;
+        i = end;
+    }
+    if (found_column) *found_column = at;
+    return i;
+}
+
+bool is_unicode_letter(uint32_t cp) {
+    if (cp >= UTF8_BAD_BYTE) return false;
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool is_unicode_word_char(uint32_t cp) {
+    if (cp >= UTF8_BAD_BYTE) return false;
+    switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+    case UTF8PROC_CATEGORY_MN:
+    case UTF8PROC_CATEGORY_MC:
+    case UTF8PROC_CATEGORY_ND:
+    case UTF8PROC_CATEGORY_NL:
+    case UTF8PROC_CATEGORY_NO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+uint32_t unicode_lower(uint32_t cp) {
+    if (cp >= UTF8_BAD_BYTE) return cp;
+    return static_cast<uint32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(cp)));
+}
+
+uint32_t unicode_upper(uint32_t cp) {
+    if (cp >= UTF8_BAD_BYTE) return cp;
+    return static_cast<uint32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(cp)));
+}
+
+uint32_t unicode_fold(uint32_t cp) {
+    if (cp < 0x80) return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
+    return unicode_lower(unicode_upper(cp));
+}

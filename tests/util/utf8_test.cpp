@@ -1,0 +1,185 @@
+#include "util/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const unsigned char* bytes(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+int size(const std::string& s) { return static_cast<int>(s.size()); }
+
+// The character starts of a text, walking forward.
+std::vector<int> starts_forward(const std::string& s) {
+    std::vector<int> out;
+    for (int i = 0; i < size(s); i = utf8_next_char(bytes(s), size(s), i)) out.push_back(i);
+    return out;
+}
+
+std::vector<int> starts_backward(const std::string& s) {
+    std::vector<int> out;
+    for (int i = size(s); i > 0;) {
+        i = utf8_prev_char(bytes(s), size(s), i);
+        out.insert(out.begin(), i);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Utf8Check, ValidAndInvalidSequences) {
+    struct Case {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"plain ASCII text of some length", true},
+        {"caf\xC3\xA9", true},
+        {"\xE6\x97\xA5\xE6\x9C\xAC", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xF4\x8F\xBF\xBF", true},       // U+10FFFF
+        {"\xED\x9F\xBF", true},           // U+D7FF
+        {"\xC3", false},                  // cut short
+        {"\xC3(", false},
+        {"\x80", false},
+        {"\xC1\xBF", false},              // over-long
+        {"\xE0\x9F\xBF", false},          // over-long
+        {"\xF0\x8F\xBF\xBF", false},      // over-long
+        {"\xED\xA0\x80", false},          // surrogate
+        {"\xF4\x90\x80\x80", false},      // above U+10FFFF
+        {"\xF5\x80\x80\x80", false},
+        {"\xFF", false},
+        {"12345678\x82", false},          // after a whole ASCII word
+    };
+    for (const Case& c : cases) EXPECT_EQ(utf8_valid(bytes(c.text), c.text.size()), c.valid) << c.text;
+}
+
+TEST(Utf8Check, SequenceFedInPieces) {
+    std::string text = "a\xF0\x9F\x98\x80z";
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+        Utf8Check check;
+        check.feed(bytes(text), cut);
+        check.feed(bytes(text) + cut, text.size() - cut);
+        EXPECT_TRUE(check.complete()) << cut;
+    }
+    Utf8Check open;
+    open.feed(bytes(text), 3);
+    EXPECT_FALSE(open.complete());
+}
+
+TEST(Utf8Decode, CodePointsAndBadBytes) {
+    std::string text = "\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80\xC3";
+    uint32_t cp;
+    EXPECT_EQ(utf8_decode(bytes(text), size(text), 0, cp), 2);
+    EXPECT_EQ(cp, 0xE9u);
+    EXPECT_EQ(utf8_decode(bytes(text), size(text), 2, cp), 3);
+    EXPECT_EQ(cp, 0x65E5u);
+    EXPECT_EQ(utf8_decode(bytes(text), size(text), 5, cp), 4);
+    EXPECT_EQ(cp, 0x1F600u);
+    EXPECT_EQ(utf8_decode(bytes(text), size(text), 9, cp), 1);
+    EXPECT_EQ(cp, UTF8_BAD_BYTE + 0xC3);
+    EXPECT_EQ(utf8_decode(bytes(text), size(text), 1, cp), 1);
+    EXPECT_EQ(cp, UTF8_BAD_BYTE + 0xA9);
+    for (uint32_t point : {0x41u, 0xE9u, 0x7FFu, 0x800u, 0xFFFDu, 0x10000u, 0x10FFFFu}) {
+        unsigned char out[4];
+        int n = utf8_encode(point, out);
+        uint32_t back;
+        EXPECT_EQ(utf8_decode(out, n, 0, back), n);
+        EXPECT_EQ(back, point);
+    }
+}
+
+TEST(Utf8Chars, BoundariesForwardAndBackwardAgree) {
+    struct Case {
+        std::string text;
+        std::vector<int> starts;
+    } cases[] = {
+        {"abc", {0, 1, 2}},
+        {"caf\xC3\xA9!", {0, 1, 2, 3, 5}},
+        {"e\xCC\x81x", {0, 3}},                              // e + combining acute, x
+        {"\xE6\x97\xA5\xE6\x9C\xAC", {0, 3}},
+        {"\xF0\x9F\x98\x80 ", {0, 4}},
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", {0}},          // thumbs up + skin tone
+        {"\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9x", {0, 11}},  // man ZWJ woman
+        {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7", {0, 8}},  // two flags
+        {"a\x80" "b", {0, 1, 2}},                             // a bad byte is a character of its own
+        {"\xCC\x81" "a", {0, 2}},                            // a mark with nothing before it
+        {"\xED\x95\x9C\xEA\xB8\x80", {0, 3}},                // Hangul syllables
+        {"\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB", {0}},      // Hangul jamo L V T
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(starts_forward(c.text), c.starts) << c.text;
+        EXPECT_EQ(starts_backward(c.text), c.starts) << c.text;
+        for (int i = 0; i < size(c.text); ++i) {
+            int start = utf8_char_start(bytes(c.text), size(c.text), i);
+            int expected = 0;
+            for (int s : c.starts)
+                if (s <= i) expected = s;
+            EXPECT_EQ(start, expected) << c.text << " byte " << i;
+        }
+    }
+}
+
+TEST(Utf8Chars, CellsOfCharacters) {
+    struct Case {
+        std::string text;
+        uint32_t shown;
+        int width;
+    } cases[] = {
+        {"a", 'a', 1},
+        {"\xC3\xA9", 0xE9, 1},
+        {"e\xCC\x81", 0xE9, 1},                  // shown precomposed
+        {"q\xCC\x81", 'q', 1},                   // no precomposed form: the letter alone
+        {"\xE6\x97\xA5", 0x65E5, 2},
+        {"\xF0\x9F\x98\x80", 0x1F600, 2},
+        {"\xC2\x85", 0xFFFD, 1},                 // C1 control
+        {"\xE2\x80\xAE", 0xFFFD, 1},             // right-to-left override
+        {"\xE2\x81\xA6", 0xFFFD, 1},             // left-to-right isolate
+        {"\xCC\x81", 0xFFFD, 1},                 // a mark alone
+        {"\xE2\x80\x8B", 0xFFFD, 1},             // zero width space
+        {"\xD0\x96", 0x416, 1},                  // Cyrillic
+        {"\xEF\xBC\xA1", 0xFF21, 2},             // fullwidth A
+    };
+    for (const Case& c : cases) {
+        Utf8Char ch = utf8_char_at(bytes(c.text), size(c.text), 0);
+        EXPECT_EQ(ch.end, size(c.text)) << c.text;
+        EXPECT_EQ(ch.shown, c.shown) << c.text;
+        EXPECT_EQ(ch.width, c.width) << c.text;
+    }
+}
+
+TEST(Utf8Columns, CellColumnsAndTheirCharacters) {
+    // a, tab, wide, e + mark, x
+    std::string text = "a\t\xE6\x97\xA5" "e\xCC\x81x";
+    const int n = size(text);
+    EXPECT_EQ(utf8_column(bytes(text), n, 0, 4), 0);
+    EXPECT_EQ(utf8_column(bytes(text), n, 1, 4), 1);
+    EXPECT_EQ(utf8_column(bytes(text), n, 2, 4), 4);
+    EXPECT_EQ(utf8_column(bytes(text), n, 5, 4), 6);
+    EXPECT_EQ(utf8_column(bytes(text), n, 8, 4), 7);
+    EXPECT_EQ(utf8_column(bytes(text), n, n, 4), 8);
+    struct Want {
+        int column, index, found;
+    } wants[] = {{0, 0, 0}, {1, 1, 1}, {3, 1, 1}, {4, 2, 4}, {5, 2, 4}, {6, 5, 6}, {7, 8, 7}, {8, 9, 8}, {50, 9, 8}};
+    for (const Want& w : wants) {
+        int found = -1;
+        EXPECT_EQ(utf8_index_for_column(bytes(text), n, w.column, 4, &found), w.index) << w.column;
+        EXPECT_EQ(found, w.found) << w.column;
+    }
+}
+
+TEST(Utf8Properties, WordCharactersAndCase) {
+    EXPECT_TRUE(is_unicode_word_char(0xE9));     // é
+    EXPECT_TRUE(is_unicode_word_char(0x65E5));   // 日
+    EXPECT_TRUE(is_unicode_word_char(0x0663));   // Arabic-Indic digit three
+    EXPECT_TRUE(is_unicode_word_char(0x301));    // combining mark
+    EXPECT_FALSE(is_unicode_word_char(0xAB));    // «
+    EXPECT_FALSE(is_unicode_word_char(0x1F600));
+    EXPECT_FALSE(is_unicode_word_char(0x3000));  // ideographic space
+    EXPECT_EQ(unicode_upper(0xE9), 0xC9u);
+    EXPECT_EQ(unicode_lower(0x416), 0x436u);
+    EXPECT_EQ(unicode_fold(0x3A3), unicode_fold(0x3C2));  // Σ and final ς
+    EXPECT_EQ(unicode_fold(0x3C3), unicode_fold(0x3C2));
+    EXPECT_EQ(unicode_fold('A'), static_cast<uint32_t>('a'));
+    EXPECT_EQ(unicode_fold(0x65E5), 0x65E5u);
+}
