@@ -3,12 +3,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "display/message_line.h"
 #include "display/text_window.h"
 #include "edit/movement.h"
 #include "edit/view.h"
+#include "files/file_access.h"
 #include "files/file_manager.h"
 #include "loop/commands.h"
 #include "model/line.h"
@@ -108,18 +111,51 @@ BrowseLocation parse_location(const unsigned char* text, int length) {
         if (k + 1 >= length) return false;
         return text[k + 1] != '\\' && text[k + 1] != '/';
     };
-    std::string tokens[4];
-    int count = 0;
-    for (int i = 0; count < 4;) {
+    struct Span {
+        int start, end;
+    };
+    std::vector<Span> spans;
+    for (int i = 0;;) {
         while (i < n && separator(i)) ++i;
         if (i >= n) break;
         int start = i;
         while (i < n && !separator(i)) ++i;
-        tokens[count++].assign(reinterpret_cast<const char*>(text) + start, i - start);
+        spans.push_back({start, i});
+    }
+    auto token_text = [&](const Span& span) {
+        return std::string(reinterpret_cast<const char*>(text) + span.start, span.end - span.start);
+    };
+
+    // File names often hold blanks: the longest run of tokens joined by blanks
+    // that names an existing file is the file name, as one token.
+    int joined_from = -1, joined_to = -1;
+    size_t longest = 0;
+    for (size_t i = 0; i < spans.size(); ++i)
+        for (size_t j = i + 1; j < spans.size(); ++j) {
+            bool blanks = true;
+            for (int k = spans[j - 1].end; k < spans[j].start && blanks; ++k) blanks = text[k] == ' ';
+            if (!blanks) break;
+            std::string name = token_text({spans[i].start, spans[j].end});
+            if (name.size() > longest && file_size(name.c_str()) >= 0) {
+                longest = name.size();
+                joined_from = static_cast<int>(i);
+                joined_to = static_cast<int>(j);
+            }
+        }
+    int file = -1;
+    if (joined_from >= 0) {
+        spans[joined_from].end = spans[joined_to].end;
+        spans.erase(spans.begin() + joined_from + 1, spans.begin() + joined_to + 1);
+        file = joined_from;
     }
 
+    // At most four tokens count, the scan ending with the fourth.
+    std::string tokens[4];
+    int count = std::min<int>(static_cast<int>(spans.size()), 4);
+    for (int t = 0; t < count; ++t) tokens[t] = token_text(spans[t]);
+
     BrowseLocation location;
-    int file = -1;
+    if (file >= count) file = -1;
     for (int t = 0; t < count && file < 0; ++t)
         if (tokens[t].find('.') != std::string::npos) file = t;
     if (file < 0 && count > 0 && all_file_chars(tokens[0])) file = 0;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "search/browser_file.h"
+#include "../support/scratch_directory.h"
 
 namespace {
 
@@ -45,6 +47,33 @@ TEST(ParseLocationLimits, OnlyTheFirst79CharactersAndFourTokensCount) {
     EXPECT_STREQ(parse_location(padded.c_str()).file, "a.c");
     EXPECT_EQ(parse_location(padded.c_str()).line, 0) << "the line number lies past character 79";
     EXPECT_EQ(parse_location("w x.c y z 5").line, 0) << "scanning stops after the fourth token";
+}
+
+// A file name with blanks is read whole when a file of that name exists.
+TEST(ParseLocationLimits, NamesWithBlanksThatExistAreOneToken) {
+    ScratchDirectory scratch;
+    ASSERT_TRUE(scratch.enter("vux-location"));
+    for (const char* name : {"my prog.c", "a b c.h", "prog.c", "two  blanks.c"}) std::ofstream(name) << "x\n";
+    const std::string dir = scratch.dir.string();
+    const struct {
+        std::string line, file;
+        long line_number, column;
+    } cases[] = {
+        {"my prog.c 1:5", "my prog.c", 1, 5},
+        {"my prog.c:3:2: error: x", "my prog.c", 3, 2},
+        {dir + "/a b c.h 7:1", dir + "/a b c.h", 7, 1},  // as browse writes it
+        {"In file my prog.c 4", "my prog.c", 4, 0},
+        {"two  blanks.c 2:2", "two  blanks.c", 2, 2},
+        {"no such.c 2:1", "such.c", 2, 1},  // nothing of that name: the usual rules
+        {"my,prog.c 6", "prog.c", 6, 0},     // only blanks join
+    };
+    for (const auto& c : cases) {
+        BrowseLocation location = parse_location(c.line.c_str());
+        EXPECT_EQ(std::string(location.file), c.file) << c.line;
+        EXPECT_EQ(location.line, c.line_number) << c.line;
+        EXPECT_EQ(location.column, c.column) << c.line;
+    }
+    scratch.leave();
 }
 
 TEST(BrowseEntries, TextHeaderTestAndMessage) {
