@@ -48,11 +48,13 @@ bool walk_buffers() {
             if (file_writable(buffer->name)) buffer->flags &= ~BUF_READONLY;
             else buffer->flags |= BUF_READONLY;
         }
-        long time = modification_time(buffer->name);
-        if (buffer->file_time < 0 || buffer->file_time >= time) continue;
+        // Any change counts: a time within the same second, another size, or
+        // another file put in its place.
+        FileStamp now = file_stamp(buffer->name);
+        if (!buffer->file_stamp.known() || buffer->file_stamp == now) continue;
         // Declined or failed: asked again only after the next change.
         if (!confirm("File Changed", "Reload ", buffer->name) || !reload(buffer)) {
-            buffer->file_time = time;
+            buffer->file_stamp = now;
             continue;
         }
         // The new copy went to the front, so the next buffer is still at i + 1.

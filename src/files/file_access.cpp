@@ -77,6 +77,21 @@ bool same_file(const char* a, const char* b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+FileStamp file_stamp(const char* name) {
+    FileStamp stamp;
+    struct stat st;
+    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
+    stamp.time_ns = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.size = static_cast<long long>(st.st_size);
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    return stamp;
+}
+
+bool file_changed_since(const char* name, const FileStamp& stamp) {
+    return stamp.known() && !(file_stamp(name) == stamp);
+}
+
 bool file_writable(const char* name) {
     int saved = errno;
     bool writable;

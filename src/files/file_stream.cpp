@@ -93,9 +93,10 @@ bool file_flush(FileStream* file) {
     size_t done = 0;
     while (done < file->pos) {
         ssize_t put = write(file->fd, file->buffer + done, file->pos - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            if (errno <= 0) errno = EIO;
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            // A write that takes nothing would be tried for ever.
+            if (put == 0 || errno <= 0) errno = EIO;
             return false;
         }
         done += static_cast<size_t>(put);

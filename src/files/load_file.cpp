@@ -274,7 +274,7 @@ int load_file(const char* path, uint32_t open_flags) {
     if (open_flags & OPEN_READONLY_BITS) flags |= BUF_READONLY | BUF_LOCKED;
     buffer->wrap_column = 0;
     if (!file_writable(name.c_str())) flags |= BUF_READONLY;
-    buffer->file_time = modification_time(name.c_str());
+    buffer->file_stamp = file_stamp(name.c_str());
 
     bool truncated = false;
     FileStream* file = file_open_read(name.c_str());

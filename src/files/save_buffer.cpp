@@ -124,19 +124,10 @@ bool write_line(FileStream* file, const Line* line, uint32_t flags, int tab, int
 
 std::string backup_name(const char* name) {
     std::string bak = name;
-    const char* ext = extension_part(name);
-    size_t cut = static_cast<size_t>(ext - name);
-    // The dot of a hidden file's name (".profile") does not start an extension.
-    const bool hidden_dot = *ext && cut >= 1 && ext - 1 == file_name_part(name);
-    if (*ext && !hidden_dot) {
-        bak.resize(cut);  // keeps the "."
-        bak += "bak";
-    } else if (!hidden_dot && cut > 0 && name[cut - 1] == '.') {
-        bak += "bak";
-    } else {
-        bak += ".bak";
-    }
-    return bak;
+    const size_t length = bak.size();
+    // A backup is not backed up again: its own name comes back.
+    if (length > 4 && bak.compare(length - 4, 4, ".bak") == 0 && name[length - 5] != '/') return bak;
+    return bak + ".bak";
 }
 
 int save_buffer(Buffer* buffer) {
@@ -146,6 +137,13 @@ int save_buffer(Buffer* buffer) {
             return -1;
         }
         buffer->flags &= ~BUF_TRUNCATED;
+    }
+    // Another program changed the file since vux read or wrote it: its change
+    // is not thrown away without a question.
+    if (file_changed_since(buffer->name, buffer->file_stamp) && file_exists(buffer->name) &&
+        !confirm("File Changed", buffer->name, " was changed on disk - overwrite")) {
+        errno = -1;
+        return -1;
     }
     const std::string backup = backup_name(buffer->name);
     show_writing(buffer);
@@ -159,14 +157,14 @@ int save_buffer(Buffer* buffer) {
     job.context = &save;
     int error = safe_write(job);
     if (error == 0) {
-        buffer->file_time = modification_time(buffer->name);
+        buffer->file_stamp = file_stamp(buffer->name);
         buffer->flags &= ~BUF_MODIFIED;
         errno = 0;
         return 0;
     }
     // The file is as it was, unless putting its old contents back failed too.
     buffer->flags |= BUF_MODIFIED;
-    if (job.original_changed) buffer->file_time = -1;
+    if (job.original_changed) buffer->file_stamp = FileStamp();
     if (error == ENOEXEC && save.bad_line) show_bad_hex(buffer, save.bad_line, save.bad_index);
     alert(error_text_for(error));
     if (job.original_changed) {

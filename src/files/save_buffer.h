@@ -24,8 +24,9 @@ int save_buffer(Buffer* buffer);
 // *bad_index the offending character.
 bool write_line(FileStream* file, const Line* line, uint32_t flags, int tab, int* bad_index);
 
-// The name the backup of a file goes to: the extension replaced by "bak",
-// ".bak" appended to a name without one ("Makefile.bak"), "bak" after a final ".".
+// The name the backup of a file goes to: ".bak" after the whole name
+// ("main.c.bak", "Makefile.bak"), so no two files share one. A name ending in
+// ".bak" is a backup itself and gets its own name back.
 std::string backup_name(const char* name);
 
 // The effective tab size of a buffer: its syntax's tabsize when > 0, else TabSize.

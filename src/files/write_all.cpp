@@ -9,7 +9,10 @@ bool write_all(int fd, const void* data, size_t size) {
     while (size) {
         ssize_t n = write(fd, bytes, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
         bytes += n;
         size -= static_cast<size_t>(n);
     }

@@ -23,7 +23,7 @@ namespace {
 struct FileIdentity {
     char name[MAX_PATH_LEN + 1];
     SyntaxDef* syntax;
-    decltype(Buffer::file_time) file_time;
+    FileStamp file_stamp;
     uint32_t flags;
 };
 
@@ -66,14 +66,15 @@ void cmd_write(KeyCode) {
     FileIdentity old;
     std::strcpy(old.name, buffer->name);
     old.syntax = buffer->syntax;
-    old.file_time = buffer->file_time;
+    old.file_stamp = buffer->file_stamp;
     old.flags = buffer->flags;
     take_name(buffer, name, nullptr);
+    buffer->file_stamp = FileStamp();  // the overwrite was asked above
     buffer->flags |= BUF_MODIFIED;
     if (save_buffer(buffer) != 0) {
         // Nothing was written under the new name: the buffer is still its old file.
         take_name(buffer, old.name, old.syntax);
-        buffer->file_time = old.file_time;
+        buffer->file_stamp = old.file_stamp;
         buffer->flags = old.flags;
     }
     mark_all_rows();

@@ -46,7 +46,7 @@ Buffer* build_help_buffer() {
     if (!buffer) return nullptr;
     std::strcpy(buffer->name, HELP_NAME);
     buffer->flags = BUF_READONLY | BUF_LOCKED;
-    buffer->file_time = -1;
+    buffer->file_stamp = FileStamp();
     Line* first = nullptr;
     Line* last = nullptr;
     for (const char* text = help_text(); *text;) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/file_stamp.h"
 #include "model/line.h"
 
 struct UndoRecord;
@@ -51,7 +52,7 @@ constexpr int MAX_BUFFERS = 256;
 struct Buffer {
     char name[MAX_PATH_LEN + 1] = {};
     uint32_t flags = 0;
-    long file_time = -1;
+    FileStamp file_stamp;  // unknown for buffers of no file, and after a failed save
     Line* first_line = nullptr;
     Line* top_line = nullptr;
     Line* cursor_line = nullptr;

@@ -16,11 +16,12 @@ bool write_filter_input() {
     if (!kill) return false;
     char name[sizeof kill->name];
     std::memcpy(name, kill->name, sizeof name);
-    long time = kill->file_time;
+    FileStamp stamp = kill->file_stamp;
     std::strcpy(kill->name, FILTER_INPUT_FILE);
+    kill->file_stamp = FileStamp();  // whatever "_in_" is now gets replaced unasked
     int error = save_buffer(kill);
     std::memcpy(kill->name, name, sizeof name);
-    kill->file_time = time;
+    kill->file_stamp = stamp;
     return error == 0;
 }
 

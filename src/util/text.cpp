@@ -39,8 +39,14 @@ const char* error_text_for(int number) {
         case ENOLCK: return "No locks available";
         case ENOSYS: return "Function not implemented";
         case ENOTEMPTY: return "Directory not empty";
-        default: return "Error";
+        default: break;
     }
+    // The system's own text for the rest (ELOOP, EDQUOT, ENOTSUP, ...).
+    if (number > 0) {
+        const char* text = std::strerror(number);
+        if (text && *text) return text;
+    }
+    return "Error";
 }
 
 const char* error_text() { return error_text_for(errno); }

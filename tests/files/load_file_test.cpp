@@ -274,12 +274,16 @@ TEST_F(LoadSettings, ReadOnlyOnRequestOrWhenNotWritable) {
     EXPECT_EQ(buffers[0]->flags & (BUF_READONLY | BUF_LOCKED), BUF_READONLY);
 }
 
-TEST_F(LoadSettings, FileTimeIsTheModificationTime) {
+TEST_F(LoadSettings, FileStampIsTheTimeInNanosecondsTheSizeAndTheInode) {
     write("t.txt", "t");
-    struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    struct timespec times[2] = {{1000000000, 5}, {1000000000, 123456789}};
     ASSERT_EQ(utimensat(AT_FDCWD, path("t.txt").c_str(), times, 0), 0);
     ASSERT_EQ(load_file("t.txt", 0), 0);
-    EXPECT_EQ(buffers[0]->file_time, 1000000000);
+    struct stat st;
+    ASSERT_EQ(stat(path("t.txt").c_str(), &st), 0);
+    EXPECT_EQ(buffers[0]->file_stamp.time_ns, 1000000000123456789LL);
+    EXPECT_EQ(buffers[0]->file_stamp.size, 1);
+    EXPECT_EQ(buffers[0]->file_stamp.inode, st.st_ino);
 }
 
 TEST_F(LoadSettings, LinesOfALoadedFileCanBeEditedAndFreed) {

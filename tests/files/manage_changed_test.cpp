@@ -1,6 +1,10 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -123,6 +127,55 @@ TEST_F(ChangedFiles, NothingIsCheckedWhenCheckFilesIsOff) {
     CheckFiles = 0;
     EXPECT_FALSE(check_changed_files());
     EXPECT_TRUE(script_used_exactly());
+}
+
+// Tools often rewrite a file within the second vux read it: the nanoseconds,
+// the size or the inode tell the versions apart where whole seconds cannot.
+TEST_F(ChangedFiles, AChangeWithinTheSameSecondIsOfferedForReloading) {
+    struct Case {
+        const char* what;
+        void (*apply)(const std::filesystem::path& file);
+    } cases[] = {
+        {"nanoseconds",
+         [](const std::filesystem::path& file) {
+             struct timespec t[2] = {{1000000000, 1}, {1000000000, 2}};
+             utimensat(AT_FDCWD, file.c_str(), t, 0);
+         }},
+        {"size",
+         [](const std::filesystem::path& file) {
+             struct timespec t[2] = {{1000000000, 1}, {1000000000, 1}};
+             FILE* f = std::fopen(file.c_str(), "ab");
+             std::fputs("more\n", f);
+             std::fclose(f);
+             utimensat(AT_FDCWD, file.c_str(), t, 0);
+         }},
+        {"inode",
+         [](const std::filesystem::path& file) {
+             struct timespec t[2] = {{1000000000, 1}, {1000000000, 1}};
+             std::filesystem::path other = file.string() + ".new";
+             FILE* f = std::fopen(other.c_str(), "wb");
+             std::fputs("new\n", f);
+             std::fclose(f);
+             utimensat(AT_FDCWD, other.c_str(), t, 0);
+             std::filesystem::rename(other, file);
+         }},
+    };
+    for (const Case& c : cases) {
+        write("a.txt", "old\n");
+        struct timespec t[2] = {{1000000000, 1}, {1000000000, 1}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path("a.txt").c_str(), t, 0), 0);
+        ASSERT_EQ(open_file("a.txt", 0), 0);
+        c.apply(dir / "a.txt");
+        std::string shown;
+        answer('n', shown);
+        EXPECT_FALSE(check_changed_files());
+        EXPECT_NE(shown.find("Reload "), std::string::npos) << c.what;
+        EXPECT_TRUE(script_used_exactly()) << c.what;
+        EXPECT_FALSE(check_changed_files()) << c.what << ": declined, so not asked again";
+        Buffer* done = buffers[0];
+        remove_buffer(0);
+        free_buffer(done);
+    }
 }
 
 TEST_F(ChangedFiles, ADeletedFileIsNotReported) {

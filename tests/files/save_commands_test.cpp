@@ -73,7 +73,7 @@ TEST_F(SaveCommands, WriteWithAnEmptyAnswerOrThatFailsKeepsTheOldName) {
     for (const auto& c : cases) {
         Buffer* buffer = edit("prog.c", {"int x;"}, BUF_UNIX);
         buffer->flags &= ~BUF_MODIFIED;
-        buffer->file_time = 12345;
+        buffer->file_stamp.time_ns = 12345;
         buffer->syntax = choose_syntax(buffer->name, buffer);
         const SyntaxDef* c_syntax = buffer->syntax;
         uint32_t flags = buffer->flags;
@@ -87,7 +87,7 @@ TEST_F(SaveCommands, WriteWithAnEmptyAnswerOrThatFailsKeepsTheOldName) {
         cmd_write(0);
         EXPECT_EQ(std::string(buffer->name), path("prog.c")) << c.answer;
         EXPECT_EQ(buffer->syntax, c_syntax) << c.answer;
-        EXPECT_EQ(buffer->file_time, 12345) << c.answer;
+        EXPECT_EQ(buffer->file_stamp.time_ns, 12345) << c.answer;
         EXPECT_EQ(buffer->flags, flags) << c.answer;
         if (c.message) EXPECT_TRUE(was_shown(c.message)) << c.answer;
         else EXPECT_FALSE(was_shown("Writing")) << "an empty answer wrote";
@@ -264,5 +264,5 @@ TEST_F(SaveCommands, SaveAndQuitThroughTheProgramWritesTheFileAndEndsWithStatusZ
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(read("a.txt"), "Xhello\n\tworld   \n");
-    EXPECT_FALSE(fs::exists(dir / "a.bak"));
+    EXPECT_FALSE(fs::exists(dir / "a.txt.bak"));
 }

@@ -56,7 +56,7 @@ TEST_P(SaveLines, WritesTheLineRules) {
     ASSERT_EQ(save_buffer(buffer), 0);
     EXPECT_EQ(read("out.txt"), c.bytes);
     EXPECT_FALSE(buffer->flags & BUF_MODIFIED);
-    EXPECT_EQ(buffer->file_time, modification_time(buffer->name));
+    EXPECT_EQ(buffer->file_stamp, file_stamp(buffer->name));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SaveLines, ::testing::ValuesIn(line_cases), [](const auto& info) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,18 +26,18 @@ protected:
     Buffer* edit(const std::string& name, const std::vector<std::string>& lines) {
         Buffer* buffer = make_current_buffer(lines, BUF_UNIX | BUF_MODIFIED);
         std::strcpy(buffer->name, path(name).c_str());
-        buffer->file_time = modification_time(buffer->name);
+        buffer->file_stamp = file_stamp(buffer->name);
         return buffer;
     }
 };
 
 }  // namespace
 
-TEST(BackupName, ReplacesTheExtensionByBak) {
+TEST(BackupName, AppendsBakToTheWholeName) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/d/main.c", "/d/main.bak"},     {"/d/Makefile", "/d/Makefile.bak"}, {"/d/x.", "/d/x.bak"},
-        {"/d/notes.bak", "/d/notes.bak"}, {"/d.x/Makefile", "/d.x/Makefile.bak"},
-        {"/d/.profile", "/d/.profile.bak"}, {"/d/a.b.c", "/d/a.b.bak"},
+        {"/d/main.c", "/d/main.c.bak"},   {"/d/main.h", "/d/main.h.bak"},     {"/d/Makefile", "/d/Makefile.bak"},
+        {"/d/x.", "/d/x..bak"},           {"/d/notes.bak", "/d/notes.bak"},   {"/d.x/Makefile", "/d.x/Makefile.bak"},
+        {"/d/.profile", "/d/.profile.bak"}, {"/d/a.b.c", "/d/a.b.c.bak"},     {"/d/.bak", "/d/.bak.bak"},
     };
     for (const auto& [name, bak] : cases) EXPECT_EQ(backup_name(name), bak) << name;
 }
@@ -46,17 +47,22 @@ TEST_F(SaveSafety, MakeBackupsKeepsThePreviousVersion) {
     write("main.c", "old\n");
     Buffer* buffer = edit("main.c", {"new", ""});
     ASSERT_EQ(save_buffer(buffer), 0);
-    EXPECT_EQ(snapshot(), (Files{{"main.c", "new\n"}, {"main.bak", "old\n"}}));
+    write("main.h", "old header\n");
+    ASSERT_EQ(save_buffer(edit("main.h", {"new header"})), 0);
+    EXPECT_EQ(snapshot(), (Files{{"main.c", "new\n"}, {"main.c.bak", "old\n"}, {"main.h", "new header"},
+                                 {"main.h.bak", "old header\n"}}));
+    fs::remove(dir / "main.h");
+    fs::remove(dir / "main.h.bak");
     line_at(buffer, 2)->length = 0;
     ASSERT_EQ(save_buffer(buffer), 0);
-    EXPECT_EQ(read("main.bak"), "new\n");
+    EXPECT_EQ(read("main.c.bak"), "new\n");
 
     edit("Makefile", {"all:"});
     ASSERT_EQ(save_buffer(current_buffer()), 0);
     EXPECT_EQ(read("Makefile.bak"), "");  // no previous version: an empty backup
     write("notes.bak", "old notes");
     ASSERT_EQ(save_buffer(edit("notes.bak", {"notes"})), 0);
-    EXPECT_EQ(snapshot(), (Files{{"main.c", "new\n"}, {"main.bak", "new\n"}, {"Makefile", "all:"},
+    EXPECT_EQ(snapshot(), (Files{{"main.c", "new\n"}, {"main.c.bak", "new\n"}, {"Makefile", "all:"},
                                  {"Makefile.bak", ""}, {"notes.bak", "notes"}}));
 }
 
@@ -84,7 +90,7 @@ TEST_F(SaveSafety, SymlinkIsFollowedAndKept) {
     Buffer* buffer = edit("link.c", {"new"});
     ASSERT_EQ(save_buffer(buffer), 0);
     EXPECT_EQ(snapshot(), (Files{{"link.c", "-> real/target.c"}, {"real", "<dir>"}, {"real/target.c", "new"}}));
-    EXPECT_EQ(buffer->file_time, modification_time(path("real/target.c").c_str()));
+    EXPECT_EQ(buffer->file_stamp, file_stamp(path("real/target.c").c_str()));
 }
 
 TEST_F(SaveSafety, HardLinkedFileKeepsItsInode) {
@@ -94,7 +100,7 @@ TEST_F(SaveSafety, HardLinkedFileKeepsItsInode) {
     ino_t inode = stat_of(path("a.txt")).st_ino;
     ASSERT_EQ(save_buffer(edit("a.txt", {"new"})), 0);
     EXPECT_EQ(stat_of(path("a.txt")).st_ino, inode);
-    EXPECT_EQ(snapshot(), (Files{{"a.txt", "new"}, {"b.txt", "new"}, {"a.bak", "old"}}));
+    EXPECT_EQ(snapshot(), (Files{{"a.txt", "new"}, {"b.txt", "new"}, {"a.txt.bak", "old"}}));
 }
 
 TEST_F(SaveSafety, OwnerThatCannotBeKeptMeansWritingInPlace) {
@@ -118,11 +124,11 @@ TEST_F(SaveSafety, WriteRecreatesAFileDeletedOnDisk) {
 
 TEST_F(SaveSafety, FailureToCreateIsAlertedAndTheBufferStaysModified) {
     Buffer* buffer = edit("missing/dir/x.txt", {"x"});
-    long time = buffer->file_time;
+    FileStamp stamp = buffer->file_stamp;
     EXPECT_EQ(save_buffer(buffer), ENOENT);
     EXPECT_TRUE(was_shown("No such file or directory"));
     EXPECT_TRUE(buffer->flags & BUF_MODIFIED);
-    EXPECT_EQ(buffer->file_time, time);
+    EXPECT_EQ(buffer->file_stamp, stamp);
     EXPECT_TRUE(snapshot().empty());
 }
 
@@ -204,11 +210,11 @@ TEST_F(SaveFullDisk, LeavesTheOriginalIntactAndSaysSo) {
     std::string old(100 * 1024, 'o');
     write("small/big.txt", old);
     Buffer* buffer = edit("small/big.txt", lines_of(300 * 1024, 'n'));
-    long time = buffer->file_time;
+    FileStamp stamp = buffer->file_stamp;
     EXPECT_EQ(save_buffer(buffer), ENOSPC);
     EXPECT_TRUE(was_shown("No space left on drive"));
     EXPECT_TRUE(buffer->flags & BUF_MODIFIED);
-    EXPECT_EQ(buffer->file_time, time);
+    EXPECT_EQ(buffer->file_stamp, stamp);
     EXPECT_EQ(snapshot(), (Files{{"small", "<dir>"}, {"small/big.txt", old}}));
 }
 
@@ -222,4 +228,32 @@ TEST_F(SaveFullDisk, InPlaceWritePutsTheOldContentsBack) {
     EXPECT_TRUE(was_shown("No space left on drive"));
     EXPECT_EQ(stat_of(path("small/big.txt")).st_ino, inode);
     EXPECT_EQ(snapshot(), (Files{{"small", "<dir>"}, {"small/big.txt", old}, {"small/link.txt", old}}));
+}
+
+// Another program rewrote the file after vux read it, within the same second:
+// the save asks before throwing that change away.
+TEST_F(SaveSafety, AFileChangedOnDiskIsNotOverwrittenWithoutAQuestion) {
+    write("a.txt", "old\n");
+    Buffer* buffer = load("a.txt");
+    ASSERT_NE(buffer, nullptr);
+    buffer->flags |= BUF_MODIFIED;
+    struct timespec same[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path("a.txt").c_str(), same, 0), 0);
+    buffer->file_stamp = file_stamp(buffer->name);
+    write("a.txt", "the tool's\n");
+    ASSERT_EQ(utimensat(AT_FDCWD, path("a.txt").c_str(), same, 0), 0);
+
+    answers.keys = {'n'};
+    EXPECT_EQ(save_buffer(buffer), -1);
+    EXPECT_TRUE(was_shown("was changed on disk - overwrite"));
+    EXPECT_EQ(read("a.txt"), "the tool's\n");
+    EXPECT_TRUE(buffer->flags & BUF_MODIFIED);
+
+    answers.keys = {'y'};
+    EXPECT_EQ(save_buffer(buffer), 0);
+    EXPECT_EQ(read("a.txt"), "old\n");
+    answers.keys = {};
+    buffer->flags |= BUF_MODIFIED;
+    EXPECT_EQ(save_buffer(buffer), 0) << "the file is vux's own again: no question";
+    EXPECT_TRUE(answers.keys.empty());
 }

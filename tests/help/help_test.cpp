@@ -79,7 +79,7 @@ TEST_F(HelpTest, OpensAReadOnlyBufferOfTheHelpTextFoldedToItsTopics) {
     Buffer* help = buffers[0];
     EXPECT_STREQ(help->name, "help");
     EXPECT_EQ(help->flags, static_cast<uint32_t>(BUF_READONLY | BUF_LOCKED));
-    EXPECT_EQ(help->file_time, -1);
+    EXPECT_FALSE(help->file_stamp.known());
     EXPECT_EQ(help->undo, nullptr);
     EXPECT_EQ(help->syntax, nullptr);
 

@@ -44,7 +44,11 @@ TEST(ErrorText, KnownAndUnknownNumbers) {
     EXPECT_STREQ(error_text_for(ENOMEM), "Not enough memory");
     EXPECT_STREQ(error_text_for(ENAMETOOLONG), "File name too long");
     EXPECT_STREQ(error_text_for(ENOSPC), "No space left on drive");
-    errno = 7;  // E2BIG has no text of its own
+    // Numbers without a text of vux's own get the system's text.
+    EXPECT_STREQ(error_text_for(ELOOP), "Too many levels of symbolic links");
+    EXPECT_STREQ(error_text_for(EDQUOT), "Disk quota exceeded");
+    EXPECT_STREQ(error_text_for(ENOTSUP), "Operation not supported");
+    errno = -1;
     EXPECT_STREQ(error_text(), "Error");
 }
 
