@@ -58,7 +58,8 @@ static bool skip_lf_after_cr(FileStream* file, uint32_t& flags) {
 
 // A full line that is followed directly by its line end (or the end of the
 // file) was not too long: the line end is taken with it and nothing is split.
-static bool end_full_line(FileStream* file, uint32_t& flags) {
+// Otherwise the line is split there and `joined` set.
+static bool end_full_line(FileStream* file, uint32_t& flags, bool& joined) {
     int next = file_peek(file);
     if (next < 0) return errno == FILE_END;
     if (next == '\n') {
@@ -69,6 +70,7 @@ static bool end_full_line(FileStream* file, uint32_t& flags) {
         return skip_lf_after_cr(file, flags);
     } else {
         flags |= BUF_SPLIT;
+        joined = true;
     }
     return true;
 }
@@ -83,6 +85,7 @@ static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& block
     }
     const int tab = LoadTabSize > 0 ? LoadTabSize : 0;
     int n = 0;
+    bool joined = false;
     for (;;) {
         if (file->pos == file->end && !file_fill(file)) {
             if (errno != FILE_END) return nullptr;
@@ -100,7 +103,7 @@ static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& block
         file->pos += run;
         if (q == stop) {
             if (n < LOAD_LINE_SIZE) continue;
-            if (!end_full_line(file, flags)) return nullptr;
+            if (!end_full_line(file, flags, joined)) return nullptr;
             break;
         }
         ++file->pos;
@@ -118,12 +121,13 @@ static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& block
         std::memset(out + n, ' ', blanks);
         n += blanks;
         if (n == LOAD_LINE_SIZE) {
-            if (!end_full_line(file, flags)) return nullptr;
+            if (!end_full_line(file, flags, joined)) return nullptr;
             break;
         }
     }
     Line* line = new_load_line(blocks, out, n);
     if (!line) errno = ENOMEM;
+    else line->no_line_end = joined;
     return line;
 }
 
@@ -235,6 +239,9 @@ static int read_all_lines(Buffer* buffer, FileStream* file, uint32_t open_flags,
         last = line;
     }
     if (!(open_flags & (OPEN_BINARY | OPEN_HEX)) && utf8.complete()) flags |= BUF_UTF8;
+    // The last read yields an empty line exactly when the file ended with a line end
+    // (or was empty).
+    if (!(open_flags & (OPEN_BINARY | OPEN_HEX)) && last->length == 0) flags |= BUF_FINAL_LINE_END;
     return errno == FILE_END ? 0 : errno;
 }
 
@@ -285,11 +292,14 @@ int load_file(const char* path, uint32_t open_flags) {
             free_buffer(buffer);
             return error == ENOENT && (open_flags & OPEN_CREATE) ? ENOMEM : error;
         }
-        flags = (flags & ~BUF_READONLY) | BUF_NEW | BUF_UNIX;
+        flags = (flags & ~BUF_READONLY) | BUF_NEW | BUF_UNIX | BUF_FINAL_LINE_END;
         if (text_mode) flags |= BUF_UTF8;
         buffer->first_line = buffer->top_line = buffer->cursor_line = empty;
     } else {
         show_reading(name.c_str(), open_flags);
+        // Every CR clears this and every LF sets it (the last line end read
+        // decides); a text file without any line end is a Unix file.
+        if (text_mode) flags |= BUF_UNIX;
         int error = read_all_lines(buffer, file, open_flags, flags);
         file_close(file);
         if (error == ENOMEM && confirm("Error", "Out of memory: truncate", nullptr)) {

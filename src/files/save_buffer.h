@@ -96,8 +96,11 @@ bool encode(Sink& sink, const Line* line, uint32_t flags, int tab, int strip, in
     }
     if (flags & BUF_BINARY) return sink.put(text, length);
 
-    // 0 none (the last line), 1 LF, 2 CR LF, 3 CR alone.
-    const int line_end = !line->next() ? 0 : (flags & BUF_UNIX) ? 1 : (flags & BUF_CR_ENDS) ? 3 : 2;
+    // 0 none, 1 LF, 2 CR LF, 3 CR alone. None after a line that loading split from
+    // the next one, and after the last line unless the file ends with a line end.
+    const int line_kind = (flags & BUF_UNIX) ? 1 : (flags & BUF_CR_ENDS) ? 3 : 2;
+    const bool final_end = (flags & BUF_FINAL_LINE_END) && length > 0;
+    const int line_end = !line->next() ? (final_end ? line_kind : 0) : line->no_line_end ? 0 : line_kind;
     if (!strip && load_tab == 0) {
         if (unsigned char* out = sink.reserve(length + line_end)) {
             if (length) std::memcpy(out, text, length);

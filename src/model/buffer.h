@@ -32,6 +32,9 @@ enum : uint32_t {
     // A text buffer whose bytes of 0x80 and above are UTF-8 (every new buffer,
     // and every file that is valid UTF-8); without it the bytes are code page 437.
     BUF_UTF8 = 0x40000000,
+    // The file ended with a line end (also set for a new or empty file): saving
+    // writes one after a last line that is not empty.
+    BUF_FINAL_LINE_END = 0x08000000,
 };
 
 // Open flags of load_file and open_file beyond the bits shared with BUF_*.

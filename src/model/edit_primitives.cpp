@@ -142,6 +142,9 @@ bool split_line(Buffer* buffer, UndoRecord** undo_list) {
     }
     cursor->length = static_cast<uint16_t>(at);
     line->tag = cursor->tag;
+    // The cut is a real line end; what followed the old line follows the new one.
+    line->no_line_end = cursor->no_line_end;
+    cursor->no_line_end = 0;
     keep_top_index_if_above(buffer, cursor);
 
     Line* old_next = cursor->next();
@@ -183,6 +186,9 @@ static bool join_next_line(Buffer* buffer, UndoRecord** undo_list) {
     if (!resize_line(cursor, length + removed->length)) return false;
     if (removed->length) std::memcpy(cursor->text + length, removed->text, removed->length);
     cursor->length = static_cast<uint16_t>(length + removed->length);
+    // Joining a line that loading split removes the place where no line end was.
+    const int joined = cursor->no_line_end ? UNDO_JOINED : UNDO_BREAKS;
+    cursor->no_line_end = removed->no_line_end;
 
     cursor->set_next(removed->next());
     cursor->set_display_next(removed->display_next());
@@ -207,7 +213,7 @@ static bool join_next_line(Buffer* buffer, UndoRecord** undo_list) {
     free_line(removed);
     count_removed_line(buffer);
     refresh_view(buffer);
-    record(buffer, undo_list, UNDO_BREAKS, 1);
+    record(buffer, undo_list, joined, 1);
     return true;
 }
 
@@ -258,7 +264,7 @@ bool delete_line(Buffer* buffer, UndoRecord** undo_list) {
         return true;
     }
     if (line->length) record(buffer, undo_list, UNDO_DELETED, line->length, line->text);
-    record(buffer, undo_list, UNDO_BREAKS, 1);
+    record(buffer, undo_list, line->no_line_end ? UNDO_JOINED : UNDO_BREAKS, 1);
     if (is_fold_header(line)) open_fold(buffer, line);
     Line* successor = line->next();
     Line* above = line->display_prev();

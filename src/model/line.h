@@ -53,6 +53,9 @@ public:
     uint16_t length : 15 = 0;
     uint16_t text_in_block : 1 = 0;  // text lives in a buffer's load block, not malloc'ed
     uint16_t capacity : 15 = 0;
+    // No line end follows this line in the file: loading split an over-long
+    // line here, and saving joins the two again.
+    uint16_t no_line_end : 1 = 0;
     uint16_t tag = 0;
     int8_t end_state = -1;
     int8_t comment_mark = -1;

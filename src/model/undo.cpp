@@ -157,7 +157,7 @@ UndoRecord* record_edit_in(Buffer* buffer, UndoRecord* group, int type, int n, c
         group->line = line;
         group->index = index;
     }
-    int units = type == UNDO_BREAKS ? 1 : n;
+    int units = type == UNDO_BREAKS || type == UNDO_JOINED ? 1 : n;
     if (ok && (type != group->run_type || group->run_count + units > MAX_RUN)) {
         ok = close_run(group);
         group->run_type = type;
@@ -195,10 +195,11 @@ UndoRecord* replay_group(UndoRecord* group, UndoRecord* other) {
             if (group->run_type == UNDO_INSERTED) {
                 move_back(n);
                 ok = delete_units(buffer, n, &other) == 0;
-            } else if (group->run_type == UNDO_BREAKS) {
+            } else if (group->run_type == UNDO_BREAKS || group->run_type == UNDO_JOINED) {
                 for (int i = 0; i < n && ok; ++i) {
                     ok = split_line(buffer, &other);
                     if (ok) move_back(1);
+                    if (ok && group->run_type == UNDO_JOINED) buffer->cursor_line->no_line_end = 1;
                 }
             } else if (group->run_type == UNDO_DELETED) {
                 group->used -= n;

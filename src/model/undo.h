@@ -5,6 +5,8 @@
 // and read backward; every entry ends with its type byte:
 //   deleted bytes       the bytes, count (16-bit LE), UNDO_DELETED
 //   deleted line breaks count (16-bit LE), UNDO_BREAKS
+//   deleted joins       count (16-bit LE), UNDO_JOINED  (places where loading split
+//                       a long line, without a line end in the file)
 //   inserted bytes      count (16-bit LE), UNDO_INSERTED  (a line break is one byte)
 //   position            line (32-bit LE), index (16-bit LE), UNDO_POSITION
 // The open run and the header position (line, index) are the newest part of
@@ -21,6 +23,7 @@ enum : int {
     UNDO_BREAKS = 2,
     UNDO_INSERTED = 3,
     UNDO_POSITION = 4,
+    UNDO_JOINED = 5,
 };
 
 // Largest amount of deleted text in one group, and longest run.

@@ -8,6 +8,9 @@
 #include "files/file_access.h"
 #include "files/load_file.h"
 #include "files/save_buffer.h"
+#include "loop/commands.h"
+#include "model/edit_primitives.h"
+#include "model/undo.h"
 #include "save_fixture.h"
 
 using Lines = std::vector<std::string>;
@@ -41,6 +44,16 @@ const LineCase line_cases[] = {
     {"binary: bytes only, no line ends", -1, 8, BUF_BINARY, {"  ", "a\r\n", "   "}, "  a\r\n   "},
     {"hex: pairs, blanks skipped, last single dropped", -1, 8, BUF_HEX, {"41 42", "4", " 6a7E 0"}, "AB\x6a\x7e"},
     {"hex: empty lines", -1, 8, BUF_HEX, {"", "00 ", ""}, std::string(1, '\0')},
+    // A file that ended with a line end gets one after text typed on its last line.
+    {"final line end after text", 0, 0, BUF_UNIX | BUF_FINAL_LINE_END, {"a", "b"}, "a\nb\n"},
+    {"final line end not doubled", 0, 0, BUF_UNIX | BUF_FINAL_LINE_END, {"a", ""}, "a\n"},
+    {"final line end of the buffer's kind", 0, 0, BUF_FINAL_LINE_END, {"a", "b"}, "a\r\nb\r\n"},
+    {"final CR", 0, 0, BUF_CR_ENDS | BUF_FINAL_LINE_END, {"a"}, "a\r"},
+    {"empty buffer with a final line end", 0, 0, BUF_UNIX | BUF_FINAL_LINE_END, {""}, ""},
+    {"no final line end kept", 0, 0, BUF_UNIX, {"a", "b"}, "a\nb"},
+    {"final line end after stripping", -1, 8, BUF_UNIX | BUF_FINAL_LINE_END, {"x   "}, "x \n"},
+    {"binary: no final line end", 0, 0, BUF_BINARY | BUF_FINAL_LINE_END, {"ab"}, "ab"},
+    {"hex: no final line end", 0, 0, BUF_HEX | BUF_FINAL_LINE_END, {"41"}, "A"},
 };
 
 class SaveLines : public SaveTest, public ::testing::WithParamInterface<LineCase> {};
@@ -87,6 +100,13 @@ std::string counting_bytes(int n) {
     return bytes;
 }
 
+// {"k":[0,1,2,...]} of about n bytes, without a line end.
+std::string json_line(size_t n) {
+    std::string text = "{\"k\":[0";
+    for (int i = 1; text.size() < n; ++i) text += "," + std::to_string(i);
+    return text + "]}";
+}
+
 struct RoundTrip {
     const char* what;
     uint32_t open_flags;
@@ -115,6 +135,11 @@ const RoundTrip round_trips[] = {
     {"hex, 17 bytes", OPEN_HEX, false, counting_bytes(17)},
     {"hex, 256 bytes", OPEN_HEX, true, counting_bytes(256)},
     {"hex, empty", OPEN_HEX, false, ""},
+    // Lines split on loading are joined again.
+    {"33 KB on one line", 0, true, json_line(33000)},
+    {"33 KB on one line and LF", 0, true, json_line(33000) + "\n"},
+    {"a long line between short ones, CR LF", 0, true, "a\r\n" + std::string(40000, 'x') + "\r\nb\r\n"},
+    {"a line of exactly 16384 bytes", 0, true, std::string(16384, 'y') + "\nz"},
 };
 
 class SaveRoundTrip : public SaveTest, public ::testing::WithParamInterface<RoundTrip> {};
@@ -175,4 +200,134 @@ TEST_F(SaveTest, TruncatedBufferIsWrittenOnlyAfterYes) {
     EXPECT_EQ(save_buffer(buffer), 0);
     EXPECT_EQ(read("big.txt"), "part");
     EXPECT_FALSE(buffer->flags & BUF_TRUNCATED);
+}
+
+namespace {
+
+// Where two texts first differ ("same" when they do not), so a failure stays readable.
+std::string first_difference(const std::string& a, const std::string& b) {
+    if (a == b) return "same";
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+           std::to_string(i);
+}
+
+// A 40000-byte line between "head" and "tail" loads as pieces of 16384, 16384 and 7232.
+class SplitLineEdits : public SaveTest {
+protected:
+    std::string text;
+    Buffer* buffer = nullptr;
+    void SetUp() override {
+        SaveTest::SetUp();
+        for (int i = 0; i < 40000; ++i) text += static_cast<char>('a' + i % 26);
+        text = "head\n" + text + "\ntail\n";
+        write("long.json", text);
+        buffer = load("long.json");
+        ASSERT_NE(buffer, nullptr);
+        ASSERT_TRUE(buffer->flags & BUF_SPLIT);
+        ASSERT_EQ(shape(), "4 16384+ 16384+ 7232 4 0");
+        buffer->undo = new_undo_group(buffer->undo);
+    }
+    // Line lengths in file order, "+" after a line that no line end follows.
+    std::string shape() const {
+        std::string out;
+        for (const Line* line = buffer->first_line; line; line = line->next()) {
+            if (!out.empty()) out += ' ';
+            out += std::to_string(line->length) + (line->no_line_end ? "+" : "");
+        }
+        return out;
+    }
+    // Cursor on file-order line n (1-based), byte index.
+    void put_cursor(int n, int index) {
+        Line* line = buffer->first_line;
+        while (--n > 0) line = line->next();
+        buffer->cursor_line = line;
+        buffer->cursor_index = index;
+    }
+    std::string saved_against(const std::string& expected) {
+        buffer->flags |= BUF_MODIFIED;
+        EXPECT_EQ(save_buffer(buffer), 0);
+        return first_difference(read("long.json"), expected);
+    }
+    void undo() {
+        cmd_undo(0);
+        buffer->undo = new_undo_group(buffer->undo);
+    }
+};
+
+}  // namespace
+
+TEST_F(SplitLineEdits, TypingInsideASplitLineChangesOnlyWhatWasTyped) {
+    EXPECT_EQ(saved_against(text), "same");
+    put_cursor(3, 5);
+    ASSERT_TRUE(insert_text(buffer, "!", 1, &buffer->undo));
+    std::string expected = text;
+    expected.insert(5 + 16384 + 5, "!");
+    EXPECT_EQ(saved_against(expected), "same");
+}
+
+TEST_F(SplitLineEdits, EnterAtTheSplitAddsTheLineEndThatWasMissing) {
+    put_cursor(2, 16384);
+    ASSERT_TRUE(split_line(buffer, &buffer->undo));
+    EXPECT_EQ(shape(), "4 16384 0+ 16384+ 7232 4 0");
+    std::string expected = text;
+    expected.insert(5 + 16384, "\n");
+    EXPECT_EQ(saved_against(expected), "same");
+    // Enter in the middle of a piece: its tail still runs on into the next piece.
+    put_cursor(4, 100);
+    ASSERT_TRUE(split_line(buffer, &buffer->undo));
+    EXPECT_EQ(shape(), "4 16384 0+ 100 16284+ 7232 4 0");
+    expected.insert(5 + 16384 + 1 + 100, "\n");
+    EXPECT_EQ(saved_against(expected), "same");
+    undo();
+    EXPECT_EQ(shape(), "4 16384+ 16384+ 7232 4 0");
+    EXPECT_EQ(saved_against(text), "same");
+}
+
+TEST_F(SplitLineEdits, DeletingTheSplitJoinsForRealAndUndoSplitsAgain) {
+    put_cursor(3, 16384);
+    EXPECT_EQ(delete_chars(buffer, 1, &buffer->undo), -1);
+    EXPECT_EQ(shape(), "4 16384+ 23616 4 0");
+    EXPECT_EQ(saved_against(text), "same");
+    undo();
+    EXPECT_EQ(shape(), "4 16384+ 16384+ 7232 4 0");
+    EXPECT_EQ(saved_against(text), "same");
+    // Two pieces of 16384 cannot become one line: the join is refused, nothing changes.
+    put_cursor(2, 16384);
+    EXPECT_EQ(delete_chars(buffer, 1, &buffer->undo), -1);
+    EXPECT_EQ(shape(), "4 16384+ 16384+ 7232 4 0");
+    // Deleting the line break after the last piece joins "tail" onto it.
+    put_cursor(4, 7232);
+    EXPECT_EQ(delete_chars(buffer, 1, &buffer->undo), -1);
+    EXPECT_EQ(shape(), "4 16384+ 16384+ 7236 0");
+    std::string joined = text;
+    joined.erase(5 + 40000, 1);
+    EXPECT_EQ(saved_against(joined), "same");
+}
+
+TEST_F(SplitLineEdits, DeletingASplitPieceAndUndoingItKeepsTheFile) {
+    put_cursor(3, 16374);
+    ASSERT_TRUE(split_line(buffer, &buffer->undo));
+    buffer->undo = new_undo_group(buffer->undo);
+    std::string split = text;
+    split.insert(5 + 16384 + 16374, "\n");
+    put_cursor(4, 0);
+    ASSERT_TRUE(delete_line(buffer, &buffer->undo));
+    EXPECT_EQ(shape(), "4 16384+ 16374 7232 4 0");
+    std::string expected = split;
+    expected.erase(5 + 16384 + 16374 + 1, 10);
+    EXPECT_EQ(saved_against(expected), "same");
+    undo();
+    EXPECT_EQ(shape(), "4 16384+ 16374 10+ 7232 4 0");
+    EXPECT_EQ(saved_against(split), "same");
+    undo();
+    EXPECT_EQ(saved_against(text), "same");
+    // The last piece deleted with its line end: the piece before it runs on into "tail".
+    buffer->undo = new_undo_group(buffer->undo);
+    put_cursor(4, 0);
+    ASSERT_TRUE(delete_line(buffer, &buffer->undo));
+    expected = text;
+    expected.erase(5 + 2 * 16384, 40000 - 2 * 16384 + 1);
+    EXPECT_EQ(saved_against(expected), "same");
 }
