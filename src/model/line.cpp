@@ -56,14 +56,14 @@ static unsigned char* reallocate_text(Line* line, int size) {
 bool resize_line(Line* line, int n) {
     line->end_state = -1;
     line->comment_mark = -1;
+    if (n > line->length && n > MAX_TEXT) {
+        report_line_too_long();
+        return false;
+    }
     int size;
     if (n <= line->capacity - 4) {
         size = n;
     } else if (n > line->capacity) {
-        if (n + 4 > MAX_LINE) {
-            report_line_too_long();
-            return false;
-        }
         size = n + 4;
     } else {
         return true;

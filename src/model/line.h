@@ -18,6 +18,9 @@
 #include "model/line_pool.h"
 
 constexpr int MAX_LINE = 0x7FFF;
+// The longest text an edit makes: a line never grows past it, even into spare
+// capacity, so text deleted from it can always be put back.
+constexpr int MAX_TEXT = MAX_LINE - 4;
 
 // Records are made only by the line pool (new_line, the loader), never copied:
 // a record's id is where it lives, and the links name records by id.

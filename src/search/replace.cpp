@@ -49,6 +49,25 @@ struct UndoGroups {
     }
 };
 
+// Replaces the n bytes at the cursor. A replacement that cannot be made leaves
+// the match as it was: "Line too long" is known before anything is deleted,
+// and a failed insertion puts the match back.
+bool replace_match(Buffer* buffer, int n, const char* replacement, int replacement_length, UndoGroups& groups) {
+    Line* line = buffer->cursor_line;
+    if (line->length - n + replacement_length > MAX_TEXT) {
+        report_line_too_long();
+        return false;
+    }
+    unsigned char match[SEARCH_TEXT_SIZE];
+    std::memcpy(match, line->text + buffer->cursor_index, n);
+    groups.before_change(buffer);
+    delete_chars(buffer, n, &buffer->undo);
+    if (replacement_length == 0 || insert_text(buffer, replacement, replacement_length, &buffer->undo)) return true;
+    insert_text(buffer, match, n, &buffer->undo);
+    back_to_match_start(n);
+    return false;
+}
+
 }  // namespace
 
 int replace_loop(const char* string, const char* replacement) {
@@ -88,10 +107,7 @@ int replace_loop(const char* string, const char* replacement) {
                 show_message_text("File is read-only", 1);
                 return -1;
             }
-            groups.before_change(buffer);
-            delete_chars(buffer, n, &buffer->undo);
-            if (replacement_length > 0 && !insert_text(buffer, replacement, replacement_length, &buffer->undo))
-                return -1;
+            if (!replace_match(buffer, n, replacement, replacement_length, groups)) return -1;
             discard_redo_after_edit(buffer);
             ++count;
             result = find_forward_from(string, buffer->cursor_line, buffer->cursor_index);

@@ -68,6 +68,11 @@ TEST(ResizeLine, GrowsWithSpareAndShrinksOnlyWithFourSpare) {
     EXPECT_EQ(line->length, 5);
     EXPECT_TRUE(resize_line(line, MAX_LINE - 4));
     EXPECT_EQ(line->capacity, MAX_LINE);
+    // Not into the spare bytes either: once shrunk, such a line could not grow back.
+    line->length = MAX_TEXT;
+    EXPECT_FALSE(resize_line(line, MAX_TEXT + 1));
+    EXPECT_EQ(line->length, MAX_TEXT);
+    EXPECT_TRUE(resize_line(line, MAX_TEXT)) << "shrinking or keeping the length never fails";
     free_line(line);
 }
 

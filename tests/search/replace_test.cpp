@@ -153,4 +153,31 @@ TEST_F(Replace, UndoTakesTheReplacementsBack) {
     EXPECT_EQ(text(), "a-a");
 }
 
+// A replacement that would make the line too long leaves its match in place,
+// in a single replacement and in a replace-all that reaches the limit; Undo
+// then gives back exactly the text before.
+TEST_F(Replace, ReplacementThatDoesNotFitLeavesTheMatch) {
+    const std::string full = "c" + std::string(MAX_TEXT - 2, 'a') + "z";
+    Buffer* b = show({full});
+    b->undo = new_undo_group(b->undo);
+    std::string shown;
+    replace_keys("z", "zzz", "y");
+    peek([&] { shown = screen_rows(); });
+    key(27);  // acknowledges the alert
+    search_command(CTRL_S);
+    EXPECT_TRUE(text() == full) << "the match is gone";
+    EXPECT_NE(shown.find("Line too long"), std::string::npos) << shown;
+
+    std::string xs = std::string(10, 'x') + std::string(MAX_TEXT - 13, 'a');
+    b = show({xs});
+    b->undo = new_undo_group(b->undo);
+    replace_keys("x", "xy", "A");
+    key(27);
+    search_command(CTRL_S);
+    EXPECT_TRUE(text() == "xyxyxy" + xs.substr(3)) << "the first three fit, the others stay";
+    cmd_undo(0);
+    EXPECT_TRUE(text() == xs) << "Undo gives back the text before";
+    EXPECT_TRUE(script_used_exactly());
+}
+
 }  // namespace
