@@ -18,6 +18,9 @@ bool only_special_buffers_left() {
     return true;
 }
 
+// Text in the kill buffer is no file's change.
+bool holds_file_changes(const Buffer* buffer) { return (buffer->flags & BUF_MODIFIED) && !(buffer->flags & BUF_KILL); }
+
 }  // namespace
 
 bool quit_editor() {
@@ -26,8 +29,10 @@ bool quit_editor() {
         if (!confirm("Quit", "Abandon Changes", nullptr)) return false;
         break;
     }
+    for (int i = 0; i < buffer_count; ++i)
+        if (holds_file_changes(buffers[i])) changes_abandoned = true;
     free_all_buffers();
-    exit_status = 1;
+    exit_status = changes_abandoned ? 1 : 0;
     return true;
 }
 
@@ -37,6 +42,7 @@ void cmd_close(KeyCode) {
     Buffer* buffer = current_buffer();
     if (!buffer) return;
     if ((buffer->flags & BUF_MODIFIED) && !confirm("Close", "Abandon changes to ", buffer->name)) return;
+    if (holds_file_changes(buffer)) changes_abandoned = true;
     remove_buffer(0);
     free_buffer(buffer);
     if (only_special_buffers_left()) {

@@ -13,6 +13,7 @@ int repeat_command = -1;
 KeyCode repeat_key = 0;
 int last_command = -1;
 int exit_status = 0;
+bool changes_abandoned = false;
 
 void reset_loop_state() {
     program_path.clear();
@@ -25,6 +26,7 @@ void reset_loop_state() {
     repeat_key = 0;
     last_command = -1;
     exit_status = 0;
+    changes_abandoned = false;
 }
 
 const char* usage_text() {

@@ -14,6 +14,9 @@ extern int repeat_command;
 extern KeyCode repeat_key;
 extern int last_command;
 extern int exit_status;
+// The user let unsaved changes to a file go (Quit or Close answered yes): the
+// editor then ends with status 1, as a caller such as git expects.
+extern bool changes_abandoned;
 
 int editor_main(int argc, char** argv);
 void main_loop(int start_line, const char* browse_text);

@@ -25,12 +25,12 @@ protected:
     }
 };
 
-TEST_F(CloseQuit, QuitWithoutChangesAsksNothingAndEndsWithStatus1) {
+TEST_F(CloseQuit, QuitWithoutChangesAsksNothingAndEndsWithStatus0) {
     open({"a.txt", "b.txt"});
     get_kill_buffer();
     EXPECT_TRUE(quit_editor());
     EXPECT_EQ(buffer_count, 0);
-    EXPECT_EQ(exit_status, 1);
+    EXPECT_EQ(exit_status, 0);
     EXPECT_TRUE(script_used_exactly());
 }
 
@@ -77,13 +77,37 @@ TEST_F(CloseQuit, ClosingAModifiedFileAsksFirst) {
     EXPECT_TRUE(script_used_exactly());
 }
 
-TEST_F(CloseQuit, ClosingTheLastOrdinaryFileEndsTheEditorWithStatus1) {
+TEST_F(CloseQuit, ClosingTheLastOrdinaryFileEndsTheEditorWithStatus0) {
     open({"a.txt"});
     get_kill_buffer();
     cmd_close(0);
     EXPECT_EQ(buffer_count, 0);
-    EXPECT_EQ(exit_status, 1);
+    EXPECT_EQ(exit_status, 0);
     EXPECT_TRUE(script_used_exactly()) << "nothing is modified, so Quit asks nothing";
+}
+
+// Status 1 tells a caller (git commit, crontab -e) that changes were let go.
+TEST_F(CloseQuit, ChangesAbandonedOnTheWayEndTheEditorWithStatus1) {
+    open({"a.txt", "b.txt"});
+    current_buffer()->flags |= BUF_MODIFIED;
+    std::string shown;
+    answer('y', shown);
+    cmd_close(0);
+    EXPECT_EQ(list_names(), "a.txt");
+    cmd_close(0);
+    EXPECT_EQ(buffer_count, 0);
+    EXPECT_EQ(exit_status, 1);
+    EXPECT_TRUE(script_used_exactly());
+}
+
+TEST_F(CloseQuit, TextLeftInTheKillBufferIsNoAbandonedChange) {
+    open({"a.txt"});
+    get_kill_buffer()->flags |= BUF_MODIFIED;
+    std::string shown;
+    answer('y', shown);
+    EXPECT_TRUE(quit_editor());
+    EXPECT_EQ(exit_status, 0);
+    EXPECT_TRUE(script_used_exactly());
 }
 
 TEST_F(CloseQuit, AModifiedKillBufferKeepsTheEditorOpen) {

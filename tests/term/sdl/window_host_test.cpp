@@ -385,7 +385,7 @@ TEST_F(WindowHost, SizeOptionIsClampedAndPlacementIsKept) {
     std::string geometry = xdotool_out({"getwindowgeometry", window_});
     EXPECT_NE(geometry.find("Position: 40,30"), std::string::npos) << geometry;
     xdotool({"key", "ctrl+q"});
-    ASSERT_EQ(wait_exit(pid_), 1);
+    ASSERT_EQ(wait_exit(pid_), 0);  // nothing was changed
     pid_ = -1;
     // Without options the window comes back where it was, as large as it was.
     fs::remove(shot());
