@@ -260,6 +260,10 @@ TEST_F(SyntaxFileTest, ShippedFileDefinesEachLanguage) {
         {"main.c", "while"}, {"main.cpp", "constexpr"}, {"vux.h", "#include"}, {"x.hpp", "nullptr"},
         {"unit.pas", "begin"}, {"boot.asm", "mov"}, {"start.s", "eax"}, {"run.sh", "esac"},
         {"tool.py", "lambda"}, {"rules.mak", "ifeq"}, {"page.html", "body"},
+        {"app.js", "await"}, {"app.mjs", "yield"}, {"view.tsx", "interface"}, {"main.rs", "impl"},
+        {"Main.java", "synchronized"}, {"data.json", "null"}, {"Cargo.toml", "true"},
+        {"site.css", "important"}, {"q.sql", "select"}, {"init.lua", "elseif"}, {"main.go", "defer"},
+        {"ci.yml", "true"},
     };
     for (const Case& c : cases) {
         const SyntaxDef* def = choose_syntax(c.name, nullptr);
@@ -274,6 +278,23 @@ TEST_F(SyntaxFileTest, ShippedFileDefinesEachLanguage) {
     EXPECT_TRUE(choose_syntax("main.c", nullptr)->case_sensitive);
     EXPECT_FALSE(choose_syntax("unit.pas", nullptr)->case_sensitive);
     EXPECT_TRUE(has_keyword(*choose_syntax("unit.pas", nullptr), "writeln"));
+
+    // Each language's community's indentation: blanks of its width, or tabs.
+    struct Tabs {
+        const char* name;
+        int tabsize, realtabs;
+    } tabs[] = {
+        {"app.js", 2, 0}, {"view.ts", 2, 0}, {"main.rs", 4, 0}, {"Main.java", 4, 0}, {"data.json", 2, 0},
+        {"Cargo.toml", 2, 0}, {"site.css", 2, 0}, {"q.sql", 4, 0}, {"init.lua", 2, 0}, {"README.md", 4, 0},
+        {"main.go", 8, 1}, {"ci.yaml", 2, 0},
+    };
+    for (const Tabs& t : tabs) {
+        const SyntaxDef* def = choose_syntax(t.name, nullptr);
+        ASSERT_NE(def, nullptr) << t.name;
+        EXPECT_STRNE(def->files, "*") << t.name;
+        EXPECT_EQ(def->tabsize, t.tabsize) << t.name;
+        EXPECT_EQ(def->realtabs, t.realtabs) << t.name;
+    }
 }
 
 }  // namespace

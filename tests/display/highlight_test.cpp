@@ -5,6 +5,8 @@
 // n number, y symbol, . none (the first that applies, as the colours choose).
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "../support/buffer_fixture.h"
 #include "../support/screen_fixture.h"
@@ -271,11 +273,60 @@ TEST(HighlightShipped, LanguagesOfTheShippedSyntaxFile) {
         {"d.py", "def f(x): return 0x1F  # c", "kkk..y.yy.kkkkkk.nnnn..ccc"},
         {"e.pas", "begin x := $FF; end { c }", "kkkkk...yy.nnny.kkk.ccccc"},
         {"f.html", "<p class=\"a\"><!-- c -->", "yk.kkkkkysssycccccccccc"},
+        {"g.js", "const s = 'a'; // c", "kkkkk...y.sssy.cccc"},
+        {"h.ts", "let n: number = 0xff;", "kkk..y.kkkkkk.y.nnnny"},
+        {"i.rs", "fn f<'a>(x: &'a str) {}", "kk..yy.yy.y.yy..kkky.yy"},
+        {"i.rs", "let s = \"a\\\"b\"; // c", "kkk...y.ssssssy.cccc"},
+        {"j.go", "func f() string { return \"x\" } // c", "kkkk..yy.kkkkkk.y.kkkkkk.sss.y.cccc"},
+        {"k.java", "public static int x = 10; /* c */", "kkkkkk.kkkkkk.kkk...y.nny.ccccccc"},
+        {"l.json", "{\"a\": [1, true, null]}", "ysssy.yny.kkkky.kkkkyy"},
+        {"m.yaml", "on: [true, 3] # c", "kky.ykkkky.ny.ccc"},
+        {"n.toml", "x = [true, 'a'] # c", "..y.ykkkky.sssy.ccc"},
+        {"o.css", "a:hover { color: #fff; } /* c */", ".ykkkkk.y.kkkkky.nnnny.y.ccccccc"},
+        {"p.sql", "SELECT 'it''s' FROM t; -- c", "kkkkkk.sssssss.kkkk..y.cccc"},
+        {"q.lua", "local t = {1} -- c", "kkkkk...y.yny.cccc"},
+        {"r.md", "# Head *x*", "cccccccccc"},
+        {"r.md", "Some `code` 1 # no", ".....ssssss......."},
+        // The length of a variable is no comment; the rest of its line is code.
+        {"c.sh", "echo ${#x} # c", "kkkk.ccccc.ccc"},
+        {"c.sh", "n=$# ${x#y} # c", ".y....y...y.ccc"},
     };
     for (const Case& c : cases) {
         const SyntaxDef* def = choose_syntax(c.file, nullptr);
         ASSERT_NE(def, nullptr) << c.file;
         EXPECT_EQ(draw(*def, c.text).classes, c.classes) << c.file << ": " << c.text;
+    }
+    free_syntax_defs();
+}
+
+// Strings that run over lines are block comments of the shipped file: their
+// text is never coloured as code, and the code after them is again.
+TEST(HighlightShipped, StringsOverManyLines) {
+    ASSERT_TRUE(read_syntax_file_at(std::string(VUX_TEST_DATA) + "/../data/vux.syn"));
+    struct Case {
+        const char* file;
+        std::vector<std::pair<std::string, std::string>> lines;  // text, classes
+    } cases[] = {
+        {"d.py",
+         {{"def f():", "kkk..yyy"},
+          {"    \"\"\"Return 1 if x in y.", "....cccccccccccccccccccccc"},
+          {"    for x in y: \"\"\"", "ccccccccccccccccccc"},
+          {"    s = \"a\" + 'b' # c", "......y.ccc.y.sss.ccc"}}},
+        {"q.lua",
+         {{"s = [[if x", "..y.cccccc"},
+          {"end]] --[[ for", "ccccc.cccccccc"},
+          {"]] if", "cc.kk"}}},
+    };
+    for (const Case& c : cases) {
+        const SyntaxDef* def = choose_syntax(c.file, nullptr);
+        ASSERT_NE(def, nullptr) << c.file;
+        int state = 0;
+        for (const auto& [text, classes] : c.lines) {
+            Drawn drawn = draw(*def, text, state);
+            EXPECT_EQ(drawn.classes, classes) << c.file << ": " << text;
+            state = drawn.state;
+        }
+        EXPECT_EQ(state, 0) << c.file;
     }
     free_syntax_defs();
 }
