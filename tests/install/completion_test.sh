@@ -37,11 +37,17 @@ start_shell() {  # command set-up: a fresh shell in tmux with the completion loa
     server="vux-completion-$shell-$$"
     tmux -L "$server" -f /dev/null new-session -d -x 100 -y 10 "env -i HOME=$scratch TERM=xterm $1"
     tmux -L "$server" send-keys "cd $scratch && $2 && PS1='$ ' && clear" Enter
+    for _ in $(seq 100); do  # the bare prompt: the shell is ready for keys
+        [ "$(tmux -L "$server" capture-pane -p 2>/dev/null | grep -v '^$')" = '$' ] && return 0
+        sleep 0.1
+    done
+    echo "FAIL: $shell did not start"
+    failures=$((failures + 1))
 }
 typed() {  # line keys... => the prompt shows line (tmux drops trailing blanks)
     local want=$1 line=""; shift
     tmux -L "$server" send-keys C-u "$@"
-    for _ in $(seq 50); do
+    for _ in $(seq 100); do
         line=$(tmux -L "$server" capture-pane -p 2>&1 | grep '^\$ \|server' | tail -1)
         [ "$line" = "\$ $want" ] && return 0
         sleep 0.1
