@@ -5,6 +5,7 @@
 #include "files/write_all.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -137,20 +138,42 @@ void emergency_save() {
 
 namespace {
 
-void on_end_signal(int sig) {
+// Sent from outside: hangups, kill, the keyboard's signals (their keys are
+// editor keys in raw mode, but kill sends them too), timers and limits.
+constexpr int SENT_SIGNALS[] = {SIGHUP, SIGTERM, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,  SIGALRM,
+                                SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR, SIGSTKFLT};
+// Raised by a fault of vux itself: the saves go to new files, so trying them
+// cannot make anything worse.
+constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
+
+void (*restore_before_ending)() = nullptr;
+
+void on_ending_signal(int sig) {
+    if (restore_before_ending) restore_before_ending();
     emergency_save();
     signal(sig, SIG_DFL);
-    raise(sig);
+    raise(sig);  // delivered once the handler returns, with the default action
 }
 
 }  // namespace
 
-void install_emergency_save_handlers() {
+void install_ending_signal_handlers(void (*restore)()) {
+    restore_before_ending = restore;
     struct sigaction action {};
-    action.sa_handler = on_end_signal;
+    action.sa_handler = on_ending_signal;
+    // While one handler runs, no other ending signal starts a second one.
     sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGHUP);
-    sigaddset(&action.sa_mask, SIGTERM);
-    sigaction(SIGHUP, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int sig : SENT_SIGNALS) sigaddset(&action.sa_mask, sig);
+    for (int sig : SENT_SIGNALS) sigaction(sig, &action, nullptr);
+    action.sa_flags = SA_RESETHAND;  // a fault inside the handler ends vux at once
+    for (int sig : FAULT_SIGNALS) sigaction(sig, &action, nullptr);
+    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+void block_ending_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : SENT_SIGNALS) sigaddset(&set, sig);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }

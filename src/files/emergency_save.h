@@ -6,6 +6,12 @@
 // uses only async-signal-safe calls.
 void emergency_save();
 
-// Makes SIGHUP and SIGTERM run emergency_save, then end vux by the same signal.
-// For hosts that do not handle these signals themselves.
-void install_emergency_save_handlers();
+// Makes every signal that would end vux first call restore (when given: the
+// terminal host gives the terminal back), then write the emergency saves, then
+// end vux by the same signal. SIGXFSZ and SIGPIPE are ignored, so a write past
+// a file-size limit or into a closed pipe fails (EFBIG, EPIPE) and is reported
+// like any other error instead of ending vux in the middle of a save.
+void install_ending_signal_handlers(void (*restore)() = nullptr);
+// Blocks the signals that others send to end vux in the calling thread, so
+// that a helper thread leaves them to the editor thread.
+void block_ending_signals();

@@ -27,6 +27,23 @@ struct HostSuspended {
     }
 };
 
+// While a tool has the terminal, ctrl+C and ctrl+\\ are meant for the tool:
+// they do not end vux, as system() has it.
+struct KeyboardSignalsIgnored {
+    struct sigaction old_int {}, old_quit {};
+    KeyboardSignalsIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGINT, &ignore, &old_int);
+        sigaction(SIGQUIT, &ignore, &old_quit);
+    }
+    ~KeyboardSignalsIgnored() {
+        sigaction(SIGINT, &old_int, nullptr);
+        sigaction(SIGQUIT, &old_quit, nullptr);
+    }
+};
+
 struct FileActions {
     posix_spawn_file_actions_t actions;
     bool ok = posix_spawn_file_actions_init(&actions) == 0;
@@ -123,6 +140,7 @@ int launch_and_wait(const LaunchSpec& spec) {
         return LAUNCH_FAILED;
 
     HostSuspended suspended;
+    KeyboardSignalsIgnored keyboard;
     pid_t pid;
     if (posix_spawnp(&pid, argv[0], &files.actions, &attributes.attributes, argv.data(), environ) != 0)
         return LAUNCH_FAILED;

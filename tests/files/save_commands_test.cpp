@@ -223,7 +223,7 @@ template <class Body>
 bool dies_of_sigterm(Body body) {
     pid_t child = fork();
     if (child == 0) {
-        install_emergency_save_handlers();
+        install_ending_signal_handlers();
         body();
         raise(SIGTERM);
         _exit(3);

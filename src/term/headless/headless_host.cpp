@@ -322,7 +322,7 @@ int run_headless_host(int argc, char** argv) {
 
     HeadlessHost headless(std::move(tokens), dump, dump_attrs);
     host = &headless;
-    install_emergency_save_handlers();  // a killed scripted run keeps its changes too
+    install_ending_signal_handlers();  // a killed scripted run keeps its changes too
     int argn = static_cast<int>(args.size());
     args.push_back(nullptr);
     int status = editor_main(argn, args.data());

@@ -603,7 +603,7 @@ int run_window_host(int argc, char** argv) {
         return 1;
     }
     host = instance;
-    install_emergency_save_handlers();
+    install_ending_signal_handlers();
     int status = editor_main(argc, argv);
     instance->shut_down();
     instance->join();

@@ -87,17 +87,22 @@ void notify(char what) {
 void on_winch(int) { notify('w'); }
 void on_cont(int) { notify('c'); }
 
-void on_quit_signal(int sig) {
-    give_back_terminal();
-    emergency_save();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void on_fatal_signal(int sig) {
+// Stopped from outside (kill -TSTP; ctrl+Z is an editor key): the terminal is
+// given back before the stop; SIGCONT takes it again (on_cont).
+void on_stop_signal(int sig) {
+    int saved = errno;
     give_back_terminal();
     signal(sig, SIG_DFL);
-    raise(sig);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, sig);
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(sig);  // vux stops here until continued
+    struct sigaction again {};
+    again.sa_handler = on_stop_signal;
+    sigemptyset(&again.sa_mask);
+    sigaction(sig, &again, nullptr);
+    errno = saved;
 }
 
 class TtyHost final : public Host {
@@ -439,7 +444,10 @@ void TtyHost::input_loop() {
             ssize_t got = read(tty_in, chunk, sizeof chunk);
             if (got <= 0) {
                 if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-                break;  // the terminal went away
+                // The terminal went away (end of file, EIO) without a hangup
+                // signal: it is a hangup all the same, for the editor thread.
+                kill(getpid(), SIGHUP);
+                break;
             }
             pending.append(chunk, static_cast<size_t>(got));
         }
@@ -489,23 +497,22 @@ int run_terminal_host(int argc, char** argv) {
     sigaction(SIGWINCH, &sa, nullptr);
     sa.sa_handler = on_cont;
     sigaction(SIGCONT, &sa, nullptr);
-    sa.sa_handler = on_quit_signal;
+    sa.sa_handler = on_stop_signal;
     sa.sa_flags = 0;
-    sigaction(SIGHUP, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    sa.sa_handler = on_fatal_signal;
-    sa.sa_flags = SA_RESETHAND;
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(sig, &sa, nullptr);
-    signal(SIGPIPE, SIG_IGN);
+    sigaction(SIGTSTP, &sa, nullptr);
+    install_ending_signal_handlers(give_back_terminal);
 
     take_terminal();
 
-    // The reader thread leaves the quit signals to the editor thread.
+    // The reader thread leaves the signals sent to vux to the editor thread.
     sigset_t blocked, previous;
     sigemptyset(&blocked);
-    for (int sig : {SIGHUP, SIGTERM, SIGWINCH, SIGCONT}) sigaddset(&blocked, sig);
+    for (int sig : {SIGWINCH, SIGCONT, SIGTSTP}) sigaddset(&blocked, sig);
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    std::thread reader([] { tty_host->input_loop(); });
+    std::thread reader([] {
+        block_ending_signals();
+        tty_host->input_loop();
+    });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 
     int status = editor_main(argc, argv);

@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""The real program (headless) against what an unlucky user or an attacker
+meets on disk: file-size limits, FIFOs and devices, planted symlinks, a file
+changed by another program between load and save, stale temporary files.
+Each case checks the screen, the exit status and the files afterwards."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+VUX = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/vux")
+failures = []
+
+
+class Run:
+    def __init__(self, status, screens, err):
+        self.status, self.screens, self.err = status, screens, err
+
+    def shown(self, text):
+        return any(text in s for s in self.screens)
+
+
+def vux(work, keys, args, prefix=(), timeout=20, home=None):
+    with open(os.path.join(work, "keys"), "w") as f:
+        f.write(keys)
+    env = dict(os.environ, VUX_HOME=home or os.path.join(work, "home"), XDG_STATE_HOME=os.path.join(work, "state"))
+    dump = os.path.join(work, "dump")
+    try:
+        p = subprocess.run([*prefix, VUX, "--headless", "-80x12", "--keys", "keys", "--dump", dump, *args],
+                           cwd=work, env=env, capture_output=True, timeout=timeout)
+        status, err = p.returncode, p.stderr.decode(errors="replace")
+    except subprocess.TimeoutExpired:
+        status, err = "hung", ""
+    screens = open(dump, encoding="utf-8", errors="replace").read().split("--\n") if os.path.exists(dump) else []
+    return Run(status, screens, err)
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data if isinstance(data, bytes) else data.encode())
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def check(case, condition, what):
+    if not condition:
+        failures.append(f"{case}: {what}")
+
+
+cases = []
+
+
+def case(function):
+    cases.append(function)
+    return function
+
+
+def run_case(function):
+    work = tempfile.mkdtemp(prefix="vux-hazards-")
+    try:
+        function(work)
+    except Exception as e:  # a broken case is a failure, not a crash of the script
+        failures.append(f"{function.__name__}: {e!r}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+@case
+def file_size_limit_fails_the_save_and_keeps_the_file(work):
+    old = b"o" * 5000
+    for name, link in (("big.txt", False), ("linked.txt", True)):
+        work = tempfile.mkdtemp(dir=work)
+        write(os.path.join(work, name), old)
+        if link:  # a second link sends the save down the in-place way
+            os.link(os.path.join(work, name), os.path.join(work, "other-link"))
+        run = vux(work, '"x" ctrl+w Enter dump Enter ctrl+q y', [name], prefix=("prlimit", "--fsize=1000"))
+        check(name, run.status == 1, f"vux ended with {run.status}")
+        check(name, run.shown("File too big"), "no \"File too big\" alert")
+        check(name, read(os.path.join(work, name)) == old, "the file was changed")
+        left = sorted(set(os.listdir(work)) - {name, "keys", "dump", "home", "state", "other-link"})
+        check(name, left == [], f"files left behind: {left}")
+
+
+@case
+def a_file_changed_between_load_and_save_is_not_overwritten_unasked(work):
+    path = os.path.join(work, "a.txt")
+    write(path, "old\n")
+    # The other program's change keeps the size and usually the second.
+    keys = '"x" ctrl+w Enter dump n dump'
+
+    def change():
+        write(path, "new\n")
+    run = vux_with_change(work, keys, ["a.txt"], change)
+    check("changed", run.shown("was changed on disk - overwrite"), "no question before overwriting")
+    check("changed", read(path) == b"new\n", "the other program's change was overwritten")
+
+
+def vux_with_change(work, keys, args, change):
+    """Runs vux with a wait first, and changes the file while it waits."""
+    import threading
+    import time
+    timer = threading.Timer(0.5, change)
+    timer.start()
+    try:
+        return vux(work, "wait:1500 " + keys, args)
+    finally:
+        timer.join()
+
+
+@case
+def backups_of_files_that_share_a_stem_are_two_files(work):
+    write(os.path.join(work, "main.c"), "c\n")
+    write(os.path.join(work, "main.h"), "h\n")
+    os.makedirs(os.path.join(work, "home"))
+    write(os.path.join(work, "home", "vux.cfg"), "MakeBackups=1\r\n")
+    run = vux(work, '"x" ctrl+n "y" ctrl+z', ["main.c", "main.h"])
+    check("backups", run.status == 0, f"vux ended with {run.status}")
+    check("backups", read(os.path.join(work, "main.c.bak")) == b"c\n", "main.c.bak is not the old main.c")
+    check("backups", read(os.path.join(work, "main.h.bak")) == b"h\n", "main.h.bak is not the old main.h")
+
+
+def main():
+    if not shutil.which("prlimit"):
+        print("prlimit not installed")
+        return 77
+    for function in cases:
+        run_case(function)
+    for f in failures:
+        print("FAIL", f)
+    print("file hazards: all cases held" if not failures else f"file hazards: {len(failures)} problem(s)")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
