@@ -18,6 +18,12 @@ TextOut& TextOut::add_hex_byte(unsigned value) {
     return add(digits);
 }
 
+TextOut& TextOut::add_hex_code(unsigned value) {
+    char digits[12];
+    std::snprintf(digits, sizeof digits, "%02X", value);
+    return add(digits);
+}
+
 void describe_buffer(char* out, const Buffer* buffer, bool with_version, int size) {
     TextOut text(out, size);
     uint32_t flags = buffer->flags;

@@ -1,6 +1,7 @@
 // The display's own state: the row cache and what the message line and the
 // window title remember between redraws.
 #pragma once
+#include <cstdint>
 
 struct RowEntry {
     int indent;  // screen column where the row's non-blank content starts
@@ -25,6 +26,9 @@ void reset_row(int row, int width);
 int drawing_width();
 // Writes blanks in the current attribute from the text cursor up to column end - 1.
 void clear_to(int end);
+// The cell that shows a character of a UTF-8 buffer (Utf8Char::shown): ASCII
+// and bytes that are not UTF-8 as their code page 437 glyph, the rest as code points.
+uint32_t utf8_cell(uint32_t shown);
 // Writes text from the text cursor, dropping what falls at or beyond column end.
 void put_text_to(const char* text, int end);
 
@@ -48,4 +52,6 @@ struct TextOut {
     TextOut& add_number(long long value);
     // Two upper-case hexadecimal digits.
     TextOut& add_hex_byte(unsigned value);
+    // At least two upper-case hexadecimal digits.
+    TextOut& add_hex_code(unsigned value);
 };

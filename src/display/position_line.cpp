@@ -3,6 +3,14 @@
 #include "display/message_line.h"
 #include "model/buffer.h"
 
+// Characters before byte index, counted up to limit (bytes in an 8-bit buffer).
+int characters_before(const Line* line, int index, int limit) {
+    if (!utf8_buffer()) return index;
+    int count = 0;
+    for (int i = 0; i < index && count < limit; i = next_char(line, i)) ++count;
+    return count;
+}
+
 void show_position() {
     Buffer* buffer = current_buffer();
     describe_buffer(message_text, buffer, false);
@@ -11,11 +19,11 @@ void show_position() {
     int index = buffer->cursor_index;
     text.add(" - line ").add_number(cursor_line_number());
     text.add(" - col ").add_number(display_column(line, index) + 1);
-    if (index < 9) text.add(" ");
+    if (characters_before(line, index, 9) < 9) text.add(" ");
     text.add(" - 0x");
     if (index < line->length) {
-        unsigned byte = line->text[index];
-        text.add_hex_byte(byte).add(" (").add_number(byte).add(")");
+        unsigned code = code_point_at(line, index);
+        text.add_hex_code(code).add(" (").add_number(code).add(")");
     } else {
         text.add("-- (--)");
     }

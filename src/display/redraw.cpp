@@ -16,6 +16,7 @@
 #include "model/buffer.h"
 #include "term/screen.h"
 #include "ui/menu_bar.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -47,6 +48,24 @@ Line* last_hidden_line(Line* header) {
     Line* walk = header;
     while (walk->next() && walk->next() != header->display_next()) walk = walk->next();
     return walk;
+}
+
+// Writes the cells of one character (a tab's blanks, a wide character's two
+// cells) from screen_column on. The last column shows the ">" mark; a wide
+// character cut by an edge of the window shows as blanks.
+void put_cells(uint32_t ch, int cells, bool wide, int screen_column, int last_column, Attr select_attr, Attr attr) {
+    bool cut = wide && (screen_column < 0 || screen_column + 1 >= last_column);
+    for (int i = 0; i < cells; ++i, ++screen_column) {
+        if (screen_column == last_column) {
+            term_set_attr(select_attr);
+            term_putc('>');
+            term_set_attr(attr);
+        } else if (screen_column < last_column) {
+            term_putc(cut ? ' ' : wide && i == 1 ? CELL_WIDE_TAIL : ch);
+        } else {
+            break;
+        }
+    }
 }
 
 const char* base_name(const char* path) {
@@ -167,6 +186,7 @@ bool draw_text_line(int row, Line* line, int& state) {
     const SyntaxDef* def = buffer->syntax;
     if (!def) state = 0;
     bool binary = buffer->flags & BUF_BINARY;
+    bool utf8 = buffer->flags & BUF_UTF8;
     int tab = tab_size();
     int scroll = buffer->scroll_column;
 
@@ -212,37 +232,44 @@ bool draw_text_line(int row, Line* line, int& state) {
     unsigned previous = 0;
     int last_column = text_width() - 1;
     const unsigned char* text = line->text;
-    for (; index < line->length; ++index) {
+    while (index < line->length) {
         if (def) highlight_byte(highlight, line, index, def);
+        unsigned class_flags = highlight.flags;  // a character takes the class of its first byte
+        unsigned char byte = text[index];
+        int end = index + 1;
+        int cells = 1;
+        bool wide = false;
+        uint32_t ch = byte;
+        if (byte == '\t' && !binary) {
+            cells = tab - column % tab;
+            ch = ' ';
+        } else if (utf8 && (byte >= 0x80 || (end < line->length && text[end] >= 0x80))) {
+            Utf8Char c = utf8_char_at(text, line->length, index);
+            end = c.end;
+            cells = c.width;
+            wide = cells == 2;
+            ch = utf8_cell(c.shown);
+            if (def)
+                for (int i = index + 1; i < end; ++i) highlight_byte(highlight, line, i, def);
+        }
         int screen_column = column - scroll;
         if (screen_column > last_column) {
             // Past the edge only the highlighter still needs the bytes.
             if (!def) break;
-            ++column;
+            column += cells;
+            index = end;
             continue;
         }
-        unsigned flags = base | highlight.flags;
+        unsigned flags = base | class_flags;
         if (index >= select_from && index < select_to && selected) flags |= SELECTED;
         if (flags != previous) {
             previous = flags;
             attr = attribute_for(flags);
             term_set_attr(attr);
         }
-        unsigned char byte = text[index];
-        int cells = byte == '\t' && !binary ? tab - column % tab : 1;
-        uint16_t ch = byte == '\t' && !binary ? ' ' : byte;
-        for (int i = 0; i < cells; ++i, ++screen_column) {
-            if (screen_column == last_column) {
-                term_set_attr(select_attr);
-                term_putc('>');
-                term_set_attr(attr);
-            } else if (screen_column < last_column) {
-                term_putc(ch);
-            } else {
-                break;
-            }
-        }
+        put_cells(ch, cells, wide, screen_column, last_column, select_attr, attr);
         column += cells;
+        index = end;
     }
     if (folded && line->length == 0) {
         term_set_attr(static_cast<Attr>(FoldCol));

@@ -9,6 +9,7 @@
 #include "display/message_line.h"
 #include "display/text_window.h"
 #include "term/screen.h"
+#include "util/utf8.h"
 
 RowEntry* row_cache = nullptr;
 int row_cache_size = 0;
@@ -79,6 +80,11 @@ void mark_cursor_row() { mark_row(cursor_row); }
 
 void mark_row(int row) {
     if (RowEntry* entry = row_entry(row)) entry->dirty = true;
+}
+
+uint32_t utf8_cell(uint32_t shown) {
+    if (shown >= UTF8_BAD_BYTE) return shown - UTF8_BAD_BYTE;
+    return shown < 0x80 ? shown : CELL_CODE_POINT | shown;
 }
 
 void clear_to(int end) {

@@ -15,19 +15,6 @@ namespace {
 
 constexpr int MAX_PARAGRAPHS = 256;
 
-// First index of a line whose display column reaches `column`, else its length.
-int index_at_column(const Line* line, int column) {
-    Buffer* buffer = current_buffer();
-    int tab = tab_size();
-    int at = 0;
-    for (int i = 0; i < line->length; ++i) {
-        if (at >= column) return i;
-        if (line->text[i] == '\t' && !(buffer->flags & BUF_BINARY)) at += tab - at % tab;
-        else ++at;
-    }
-    return line->length;
-}
-
 bool in_buffer(const Buffer* buffer, const Line* line) {
     for (const Line* walk = buffer->first_line; walk; walk = walk->next())
         if (walk == line) return true;
@@ -118,9 +105,9 @@ void block_shift(int n) {
     };
     buffer->cursor_line = cursor_line;
     buffer->cursor_column = shifted(cursor_line, cursor_column);
-    buffer->cursor_index = index_at_column(cursor_line, buffer->cursor_column);
+    buffer->cursor_index = index_for_column(cursor_line, buffer->cursor_column);
     buffer->anchor_line = anchor_line;
-    buffer->anchor_index = index_at_column(anchor_line, shifted(anchor_line, anchor_column));
+    buffer->anchor_index = index_for_column(anchor_line, shifted(anchor_line, anchor_column));
     update_view();
     mark_all_rows();
 }
@@ -138,8 +125,10 @@ void cmd_delete_previous(KeyCode) {
     int length = indent_length(line);
     if (index == 0 && !line->display_prev()) return;
     if (index == 0 || index > length) {
-        move_back(1);
-        delete_chars(buffer, 1, &buffer->undo);
+        // A whole character goes, however many bytes it has.
+        int bytes = index == 0 ? 1 : index - prev_char(line, index);
+        move_back(bytes);
+        delete_chars(buffer, bytes, &buffer->undo);
     } else {
         int k = 1;
         if (line->text[index - 1] != '\t') {
@@ -161,6 +150,6 @@ void cmd_delete_next(KeyCode) {
         cut_selection(true);
         return;
     }
-    delete_chars(buffer, 1, &buffer->undo);
+    delete_chars(buffer, char_bytes_at_cursor(buffer), &buffer->undo);
     reformat(2);
 }

@@ -26,7 +26,7 @@ void set_anchor(Buffer* buffer, Line* line, int index, int span) {
 bool step_anchor(Buffer* buffer) {
     Line* line = buffer->anchor_line;
     if (buffer->anchor_index < line->length) {
-        ++buffer->anchor_index;
+        buffer->anchor_index = next_char(line, buffer->anchor_index);
         return true;
     }
     if (!line->display_next()) return false;

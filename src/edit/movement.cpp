@@ -14,7 +14,7 @@ int char_class(const Line* line, int index) {
     if (index < 0 || index >= line->length) return 1;
     unsigned char c = line->text[index];
     if (c == ' ' || c == '\t') return 1;
-    return is_word_char(c) ? 3 : 2;
+    return word_char_at(line, index) ? 3 : 2;
 }
 
 namespace {
@@ -97,7 +97,7 @@ void end_of_line() {
 void left_char() {
     Buffer* buffer = buf();
     if (buffer->cursor_index > 0) {
-        --buffer->cursor_index;
+        buffer->cursor_index = prev_char(buffer->cursor_line, buffer->cursor_index);
         set_column_from_index();
         adjust_horizontal();
     } else if (buffer->cursor_line->display_prev()) {
@@ -113,7 +113,7 @@ bool can_move_right(const Buffer* buffer) {
 void right_char() {
     Buffer* buffer = buf();
     if (buffer->cursor_index < buffer->cursor_line->length) {
-        ++buffer->cursor_index;
+        buffer->cursor_index = next_char(buffer->cursor_line, buffer->cursor_index);
         set_column_from_index();
         adjust_horizontal();
     } else if (buffer->cursor_line->display_next()) {
@@ -337,8 +337,8 @@ void cmd_select_word(KeyCode) {
     int index = buffer->cursor_index;
     if (char_class(line, index) != 3) return;
     int start = index;
-    while (start > 0 && char_class(line, start - 1) == 3) --start;
-    while (char_class(line, index) == 3) ++index;
+    while (start > 0 && char_class(line, prev_char(line, start)) == 3) start = prev_char(line, start);
+    while (char_class(line, index) == 3) index = next_char(line, index);
     buffer->anchor_line = line;
     buffer->anchor_index = start;
     buffer->cursor_index = index;

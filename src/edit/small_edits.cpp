@@ -1,5 +1,6 @@
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "display/message_line.h"
 #include "display/text_window.h"
@@ -12,6 +13,7 @@
 #include "model/edit_primitives.h"
 #include "ui/prompts.h"
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ RememberedPosition remembered;
 
 bool on_word_char(const Buffer* buffer) {
     const Line* line = buffer->cursor_line;
-    return buffer->cursor_index < line->length && is_word_char(line->text[buffer->cursor_index]);
+    return buffer->cursor_index < line->length && word_char_at(line, buffer->cursor_index);
 }
 
 void step_cursor(Buffer* buffer, int delta) {
@@ -34,17 +36,40 @@ void step_cursor(Buffer* buffer, int delta) {
     adjust_horizontal();
 }
 
+// Replaces the character at the cursor by its other case and steps past it. A
+// character of a UTF-8 buffer keeps its marks; its case may take other bytes.
+bool convert_char(Buffer* buffer, bool upper) {
+    Line* line = buffer->cursor_line;
+    int index = buffer->cursor_index;
+    if (line->text[index] < 0x80 || !utf8_buffer()) {
+        int c = delete_chars(buffer, 1, &buffer->undo);
+        auto byte = static_cast<unsigned char>(upper ? std::toupper(c) : std::tolower(c));
+        return insert_text(buffer, &byte, 1, &buffer->undo);
+    }
+    int end = next_char(line, index);
+    uint32_t cp;
+    int first = utf8_decode(line->text, line->length, index, cp);
+    unsigned char out[4];
+    int n = utf8_encode(upper ? unicode_upper(cp) : unicode_lower(cp), out);
+    std::string bytes(reinterpret_cast<char*>(out), n);
+    bytes.append(reinterpret_cast<const char*>(line->text) + index + first, end - index - first);
+    if (bytes.compare(0, bytes.size(), reinterpret_cast<const char*>(line->text) + index, end - index) == 0) {
+        step_cursor(buffer, end - index);
+        return true;
+    }
+    delete_chars(buffer, end - index, &buffer->undo);
+    return insert_text(buffer, bytes.data(), static_cast<int>(bytes.size()), &buffer->undo);
+}
+
 // Converts the rest of the word from the cursor (or the next word) in place.
-void convert_word(int (*convert)(int)) {
+void convert_word(bool upper) {
     Buffer* buffer = current_buffer();
     while (!on_word_char(buffer)) {
         if (buffer->cursor_index >= buffer->cursor_line->length && !buffer->cursor_line->display_next()) return;
         cmd_right_char(0);
     }
-    while (on_word_char(buffer)) {
-        unsigned char c = static_cast<unsigned char>(convert(delete_chars(buffer, 1, &buffer->undo)));
-        if (!insert_text(buffer, &c, 1, &buffer->undo)) return;
-    }
+    while (on_word_char(buffer))
+        if (!convert_char(buffer, upper)) return;
 }
 
 int partner_of(int c) {
@@ -69,19 +94,25 @@ void reset_remembered_position() { remembered = RememberedPosition{}; }
 
 bool position_remembered() { return remembered.name[0] && remembered.line > 0; }
 
-void cmd_lower_case(KeyCode) { convert_word([](int c) { return std::tolower(c); }); }
-void cmd_upper_case(KeyCode) { convert_word([](int c) { return std::toupper(c); }); }
+void cmd_lower_case(KeyCode) { convert_word(false); }
+void cmd_upper_case(KeyCode) { convert_word(true); }
 
 void cmd_transpose(KeyCode) {
     Buffer* buffer = current_buffer();
     Line* line = buffer->cursor_line;
     if (line->length < 2 || buffer->cursor_index == 0) return;
+    // The characters before and under the cursor (the last two at the line end).
     bool at_end = buffer->cursor_index == line->length;
-    if (at_end) step_cursor(buffer, -1);
-    unsigned char c = static_cast<unsigned char>(delete_chars(buffer, 1, &buffer->undo));
-    step_cursor(buffer, -1);
-    if (!insert_text(buffer, &c, 1, &buffer->undo)) return;
-    if (at_end) step_cursor(buffer, 1);
+    int middle = at_end ? prev_char(line, line->length) : buffer->cursor_index;
+    int start = prev_char(line, middle);
+    int end = next_char(line, middle);
+    if (start == middle) return;
+    std::string moved(reinterpret_cast<const char*>(line->text) + middle, end - middle);
+    step_cursor(buffer, middle - buffer->cursor_index);
+    delete_chars(buffer, end - middle, &buffer->undo);
+    step_cursor(buffer, start - middle);
+    if (!insert_text(buffer, moved.data(), static_cast<int>(moved.size()), &buffer->undo)) return;
+    if (at_end) step_cursor(buffer, line->length - buffer->cursor_index);
 }
 
 void cmd_match_brace(KeyCode) {
@@ -167,7 +198,7 @@ void cmd_last_position(KeyCode) {
     Buffer* buffer = current_buffer();
     goto_tagged_line(remembered.line);
     int length = buffer->cursor_line->length;
-    buffer->cursor_index = remembered.index < length ? remembered.index : length;
+    buffer->cursor_index = char_start(buffer->cursor_line, remembered.index < length ? remembered.index : length);
     buffer->cursor_column = display_column(buffer->cursor_line, buffer->cursor_index);
     adjust_horizontal();
     display_buffer_changed();

@@ -13,7 +13,9 @@
 #include "loop/commands.h"
 #include "model/buffer.h"
 #include "model/edit_primitives.h"
+#include "term/cp437.h"
 #include "ui/prompts.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -24,6 +26,29 @@ const char blanks[MAX_BLANKS + 1] = "                                           
 void cut_for_typing() {
     clear_kill_buffer(false);
     cut_selection(true);
+}
+
+// The bytes a typed key puts into the buffer: a character above U+007F as
+// UTF-8 in a UTF-8 buffer and as its code page 437 byte in an 8-bit one, where
+// a character without such a glyph is refused (0 bytes, with a message).
+int typed_bytes(const Buffer* buffer, KeyCode key, unsigned char* out) {
+    uint32_t cp = static_cast<uint32_t>(key & ~KEY_UNICODE);
+    if (!(key & KEY_UNICODE)) {
+        // A byte key (the binary character picker): its code page 437 glyph
+        // in a UTF-8 buffer; controls stay themselves.
+        out[0] = static_cast<unsigned char>(key & 0xFF);
+        if (out[0] < 0x80 || !(buffer->flags & BUF_UTF8)) return 1;
+        cp = cp437_to_unicode(out[0]);
+    }
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if (buffer->flags & BUF_UTF8) return utf8_encode(cp, out);
+    int byte = unicode_to_cp437(cp);
+    if (byte < 0) {
+        show_message_text("No such character in this file's code page", 1);
+        return 0;
+    }
+    out[0] = static_cast<unsigned char>(byte);
+    return 1;
 }
 
 }  // namespace
@@ -53,11 +78,13 @@ void cmd_insert_char(KeyCode key) {
     Buffer* buffer = current_buffer();
     if (has_selection()) {
         cut_for_typing();
-    } else if ((buffer->flags & BUF_OVERWRITE) && buffer->cursor_index < buffer->cursor_line->length) {
-        delete_chars(buffer, 1, &buffer->undo);
     }
-    unsigned char c = static_cast<unsigned char>(key & 0xFF);
-    if (!insert_text(buffer, &c, 1, &buffer->undo)) return;
+    unsigned char bytes[4];
+    int n = typed_bytes(buffer, key, bytes);
+    if (n == 0) return;
+    if ((buffer->flags & BUF_OVERWRITE) && buffer->cursor_index < buffer->cursor_line->length)
+        delete_chars(buffer, char_bytes_at_cursor(buffer), &buffer->undo);
+    if (!insert_text(buffer, bytes, n, &buffer->undo)) return;
     reformat(1);
 }
 

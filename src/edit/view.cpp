@@ -13,16 +13,7 @@ void reset_view_state() { cursor_row = 0; }
 
 void place_by_column() {
     Buffer* buffer = current_buffer();
-    const Line* line = buffer->cursor_line;
-    int tab = tab_size();
-    bool binary = buffer->flags & BUF_BINARY;
-    int column = 0;
-    int index = 0;
-    for (; index < line->length && column < buffer->cursor_column; ++index) {
-        if (line->text[index] == '\t' && !binary) column += tab - column % tab;
-        else ++column;
-    }
-    buffer->cursor_index = index;
+    buffer->cursor_index = index_for_column(buffer->cursor_line, buffer->cursor_column);
 }
 
 void update_view() {

@@ -13,6 +13,7 @@
 #include "model/buffer.h"
 #include "model/edit_primitives.h"
 #include "ui/prompts.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -33,16 +34,17 @@ int prefix_width(const Line* line) { return display_column(line, prefix_length(l
 
 int line_width(const Line* line) { return display_column(line, line->length); }
 
-// First index whose display column reaches `column`, else the length.
-int index_at_column(const Line* line, int column) {
-    int tab = tab_size();
-    bool binary = current_buffer()->flags & BUF_BINARY;
-    int at = 0;
-    for (int i = 0; i < line->length; ++i) {
-        if (at >= column) return i;
-        at = line->text[i] == '\t' && !binary ? at + tab - at % tab : at + 1;
+// Cells of the bytes [from, to) of a line when moved elsewhere: each
+// character its width, a tab one (it is re-expanded where it lands).
+int moved_width(const Line* line, int from, int to) {
+    if (!utf8_buffer()) return to - from;
+    int cells = 0;
+    for (int i = from; i < to;) {
+        Utf8Char c = utf8_char_at(line->text, line->length, i);
+        cells += line->text[i] == '\t' ? 1 : c.width;
+        i = c.end;
     }
-    return line->length;
+    return cells;
 }
 
 bool ends_paragraph_line(const Line* line) {
@@ -86,7 +88,7 @@ bool pull_word(Line* line) {
     while (end < next->length && !is_blank_byte(next->text[end])) ++end;
     if (end < next->length) ++end;  // the blank after the word goes with it
     int n = end - p;
-    if (n <= 0 || line_width(line) + n > buffer->wrap_column) return false;
+    if (n <= 0 || line_width(line) + moved_width(next, p, end) > buffer->wrap_column) return false;
 
     put_cursor(buffer, line, line->length);
     update_view();
@@ -113,9 +115,10 @@ bool pull_word(Line* line) {
 
 Line* wrap_line(Line* line, WrapCursor& cursor) {
     Buffer* buffer = current_buffer();
-    if (line->length == 0 || display_column(line, line->length - 1) < buffer->wrap_column) return joins_next(line);
+    if (line->length == 0 || display_column(line, prev_char(line, line->length)) < buffer->wrap_column)
+        return joins_next(line);
     int p = prefix_length(line);
-    int e = index_at_column(line, buffer->wrap_column);
+    int e = index_for_column(line, buffer->wrap_column);
     int at = -1;
     for (int i = e; i > p && at < 0; --i)
         if (is_word_start(line, i)) at = i;
@@ -168,7 +171,7 @@ void reformat(int flags) {
         }
     }
     buffer->top_line = top;
-    put_cursor(buffer, cursor.line, index_at_column(cursor.line, cursor.column));
+    put_cursor(buffer, cursor.line, index_for_column(cursor.line, cursor.column));
     update_view();
     busy = false;
 }

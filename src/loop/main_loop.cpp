@@ -42,7 +42,7 @@ bool choose_command(bool playing, bool& redraw_pending, Choice& choice) {
         int command = lookup_key(read.key);
         if (command < 0) {
             int character = read.key & 0xFF;
-            if (character < 32) {
+            if (character < 32 && !(read.key & KEY_UNICODE)) {
                 Buffer* b = current_buffer();
                 if ((character == 27 || character == 7) && b && b->anchor_line) clear_selection();
                 return false;

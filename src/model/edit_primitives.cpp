@@ -77,7 +77,7 @@ int buffer_display_column(const Buffer* buffer, const Line* line, int index) {
     int tab = TabSize;
     if (buffer->syntax && buffer->syntax->tabsize > 0) tab = buffer->syntax->tabsize;
     if (tab <= 0) tab = 1;
-    return display_column_in(line, index, tab, buffer->flags & BUF_BINARY);
+    return display_column_in(line, index, tab, buffer->flags & BUF_BINARY, buffer->flags & BUF_UTF8);
 }
 
 bool insert_text(Buffer* buffer, const unsigned char* bytes, int n, UndoRecord** undo_list) {
@@ -299,6 +299,12 @@ bool delete_line(Buffer* buffer, UndoRecord** undo_list) {
     buffer->flags |= BUF_MODIFIED;
     refresh_view(buffer);
     return true;
+}
+
+int char_bytes_at_cursor(const Buffer* buffer) {
+    const Line* line = buffer->cursor_line;
+    int index = buffer->cursor_index;
+    return index < line->length ? next_char(line, index) - index : 1;
 }
 
 void move_back(int n) {

@@ -22,6 +22,9 @@ bool split_line(Buffer* buffer, UndoRecord** undo_list);
 int delete_chars(Buffer* buffer, int n, UndoRecord** undo_list);
 // Removes the cursor line (only its text when it is the last line).
 bool delete_line(Buffer* buffer, UndoRecord** undo_list);
+// The units delete_chars takes to remove the character at the cursor of the
+// current buffer: its bytes, or 1 for the line end.
+int char_bytes_at_cursor(const Buffer* buffer);
 // Moves the current buffer's cursor back n units, opening folds above it.
 void move_back(int n);
 

@@ -9,6 +9,8 @@
 #include "model/buffer.h"
 #include "config/syntax_def.h"
 #include "ui/prompts.h"
+#include "util/text.h"
+#include "util/utf8.h"
 
 void report_out_of_memory() {
     stop_automation();
@@ -166,10 +168,11 @@ int tab_size() {
 
 // Every byte but a tab takes one column, so the text is scanned from tab to
 // tab: searches and replacements ask this of long lines at every match.
-int display_column_in(const Line* line, int index, int tab, bool binary) {
+int display_column_in(const Line* line, int index, int tab, bool binary, bool utf8) {
     if (index > line->length) index = line->length;
     if (index <= 0) return 0;
     if (binary) return index;
+    if (utf8) return utf8_column(line->text, line->length, index, tab);
     const unsigned char* text = line->text;
     int column = 0;
     int i = 0;
@@ -186,7 +189,50 @@ int display_column_in(const Line* line, int index, int tab, bool binary) {
 
 int display_column(const Line* line, int index) {
     Buffer* buffer = current_buffer();
-    return display_column_in(line, index, tab_size(), buffer && (buffer->flags & BUF_BINARY));
+    return display_column_in(line, index, tab_size(), buffer && (buffer->flags & BUF_BINARY), utf8_buffer());
+}
+
+int index_for_column(const Line* line, int column) {
+    Buffer* buffer = current_buffer();
+    int tab = tab_size();
+    if (utf8_buffer()) return utf8_index_for_column(line->text, line->length, column, tab);
+    bool binary = buffer && (buffer->flags & BUF_BINARY);
+    int at = 0;
+    int index = 0;
+    for (; index < line->length && at < column; ++index) {
+        if (line->text[index] == '\t' && !binary) at += tab - at % tab;
+        else ++at;
+    }
+    return index;
+}
+
+bool utf8_buffer() {
+    Buffer* buffer = current_buffer();
+    return buffer && (buffer->flags & BUF_UTF8);
+}
+
+int next_char(const Line* line, int index) {
+    if (index >= line->length) return line->length;
+    return utf8_buffer() ? utf8_next_char(line->text, line->length, index) : index + 1;
+}
+
+int prev_char(const Line* line, int index) {
+    if (index <= 0) return 0;
+    return utf8_buffer() ? utf8_prev_char(line->text, line->length, index) : index - 1;
+}
+
+int char_start(const Line* line, int index) {
+    if (index <= 0) return 0;
+    if (index >= line->length) return line->length;
+    return utf8_buffer() ? utf8_char_start(line->text, line->length, index) : index;
+}
+
+unsigned code_point_at(const Line* line, int index) {
+    if (index < 0 || index >= line->length) return 0;
+    if (!utf8_buffer()) return line->text[index];
+    uint32_t cp;
+    utf8_decode(line->text, line->length, index, cp);
+    return cp >= UTF8_BAD_BYTE ? cp - UTF8_BAD_BYTE : cp;
 }
 
 int indent_length(const Line* line) {
@@ -210,4 +256,13 @@ int indent_width(const Line* line) {
         else break;
     }
     return column;
+}
+
+bool word_char_at(const Line* line, int index) {
+    if (index < 0 || index >= line->length) return false;
+    unsigned char byte = line->text[index];
+    if (byte < 0x80 || !utf8_buffer()) return is_word_char(byte);
+    uint32_t cp;
+    utf8_decode(line->text, line->length, index, cp);
+    return is_unicode_word_char(cp);
 }

@@ -98,9 +98,28 @@ inline bool is_fold_header(const Line* line) { return line->display_next_id() !=
 
 // Effective tab size of the current buffer.
 int tab_size();
-// Display column of byte index i of a line (tab rules of the current buffer).
+// Display column of byte index i of a line (tab rules of the current buffer);
+// in a UTF-8 buffer every character counts its cells.
 int display_column(const Line* line, int index);
-int display_column_in(const Line* line, int index, int tab, bool binary);
+int display_column_in(const Line* line, int index, int tab, bool binary, bool utf8 = false);
+// The byte index of the character under display column `column` (a tab that
+// the column falls into is passed, as the cursor never stands inside a tab).
+int index_for_column(const Line* line, int column);
+
+// Whether the current buffer's bytes of 0x80 and above are UTF-8.
+bool utf8_buffer();
+// The character steps of the current buffer: one byte in an 8-bit buffer,
+// one character (grapheme cluster) in a UTF-8 buffer.
+int next_char(const Line* line, int index);
+int prev_char(const Line* line, int index);
+// The start of the character that holds byte index (index in an 8-bit buffer).
+int char_start(const Line* line, int index);
+// The code point of the character at index (its byte in an 8-bit buffer; a
+// byte that is not valid UTF-8 as itself).
+unsigned code_point_at(const Line* line, int index);
+// Whether the character at index is a word character: A-Z a-z 0-9 _ # $ and
+// backslash, and in a UTF-8 buffer every Unicode letter, mark and digit too.
+bool word_char_at(const Line* line, int index);
 int indent_width(const Line* line);
 int indent_length(const Line* line);
 

@@ -15,7 +15,7 @@ namespace {
 bool word_under_cursor() {
     Buffer* b = current_buffer();
     if (!b || !b->cursor_line) return false;
-    return b->cursor_index < b->cursor_line->length && is_word_char(b->cursor_line->text[b->cursor_index]);
+    return b->cursor_index < b->cursor_line->length && word_char_at(b->cursor_line, b->cursor_index);
 }
 
 }  // namespace

@@ -269,6 +269,16 @@ int utf8_column(const unsigned char* text, int length, int index, int tab) {
     int column = 0;
     int i = 0;
     while (i < index) {
+        // Eight bytes at a time while they hold no tab and nothing above ASCII.
+        while (index - i >= 9) {
+            uint64_t word;
+            __builtin_memcpy(&word, text + i, 8);
+            uint64_t tabs = word ^ 0x0909090909090909ull;
+            if ((word & 0x8080808080808080ull) || ((tabs - 0x0101010101010101ull) & ~tabs & 0x8080808080808080ull))
+                break;
+            column += 8;
+            i += 8;
+        }
         unsigned char b = text[i];
         if (b == '\t' || (b < 0x80 && (i + 1 >= length || text[i + 1] < 0x80))) {
             column += b == '\t' ? tab - column % tab : 1;
@@ -284,18 +294,21 @@ int utf8_column(const unsigned char* text, int length, int index, int tab) {
 
 int utf8_index_for_column(const unsigned char* text, int length, int column, int tab, int* found_column) {
     int at = 0, i = 0;
-    while (i < length) {
+    while (i < length && at < column) {
         unsigned char b = text[i];
         int width, end;
-        if (b == '\t' || (b < 0x80 && (i + 1 >= length || text[i + 1] < 0x80))) {
-            width = b == '\t' ? tab - at % tab : 1;
+        if (b == '\t') {
+            width = tab - at % tab;
+            end = i + 1;
+        } else if (b < 0x80 && (i + 1 >= length || text[i + 1] < 0x80)) {
+            width = 1;
             end = i + 1;
         } else {
             Utf8Char c = utf8_char_at(text, length, i);
             width = c.width;
             end = c.end;
+            if (at + width > column) break;  // the cursor snaps to the start of a wide character
         }
-        if (at + width > column) break;
         at += width;
         i = end;
     }

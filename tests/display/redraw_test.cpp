@@ -5,6 +5,7 @@
 #include "display/message_line.h"
 #include "display/text_window.h"
 #include "loop/key_reader.h"
+#include "term/cp437.h"
 
 namespace {
 
@@ -83,6 +84,59 @@ TEST_F(Redraw, TheLastTextColumnShowsAnEdgeMark) {
             EXPECT_EQ(attr_at(edge - 1, 0), NORM) << c.line;
         }
     }
+}
+
+// Cells of a row as the grid holds them: "日" then its tail, "·" for the tail.
+std::string cells_of(int r, int from, int count) {
+    std::string text;
+    for (int c = from; c < from + count; ++c) {
+        uint32_t ch = screen.rows[r][c].ch;
+        if (ch & CELL_WIDE_TAIL) text += "\xC2\xB7";
+        else append_cell_glyph(text, ch);
+    }
+    return text;
+}
+
+TEST_F(Redraw, Utf8CharactersTakeTheirCells) {
+    struct Case {
+        const char* line;
+        int scroll;
+        const char* cells;  // the 10 text cells of the row
+    } cases[] = {
+        {"caf\xC3\xA9 na\xC3\xAFve", 0, "café naïv>"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC ok", 0, "日·本· ok   "},
+        {"e\xCC\x81t\xC3\xA9", 0, "été       "},                  // a combining mark joins its letter
+        {"\xE6\x97\xA5\tx", 0, "日·  x     "},                     // a tab after a wide character
+        {"12345678\xE6\x97\xA5", 0, "12345678 >"},                 // cut by the right edge
+        {"1234567\xE6\x97\xA5", 0, "1234567日· "},                  // fits before the mark's column
+        {"1234567\xE6\x97\xA5x", 0, "1234567日·>"},                 // the next character takes the mark
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 3, " 語·       "},  // cut by the left edge
+        {"a\xC2\x85\xE2\x80\xAEz", 0, "a��z      "},               // C1 control and a direction override
+        {"\x01\x7F", 0, "☺⌂        "},                               // C0 and DEL keep their glyphs
+        {"caf\x82", 0, "caf\xC3\xA9      "},                            // 8-bit buffer: code page 437
+    };
+    open_screen(10, 8);
+    ShowBar = 0;
+    for (const Case& c : cases) {
+        free_all_buffers();
+        bool eight_bit = std::string(c.line).find('\x82') != std::string::npos;
+        Buffer* buffer = show({c.line}, eight_bit ? 0u : uint32_t{BUF_UTF8});
+        buffer->scroll_column = c.scroll;
+        reset_all_rows();
+        redraw_screen();
+        EXPECT_EQ(cells_of(0, 0, 10), c.cells) << c.line;
+    }
+}
+
+TEST_F(Redraw, Utf8CellsCarryTheirSelectionColour) {
+    open_screen(20, 8);
+    ShowBar = 0;
+    Buffer* buffer = show({"a\xE6\x97\xA5" "b\xC3\xA9" "c"}, BUF_UTF8);
+    buffer->anchor_line = buffer->cursor_line;
+    buffer->anchor_index = 1;
+    buffer->cursor_index = 5;  // 日 and b selected: three cells
+    redraw_screen();
+    EXPECT_EQ(attr_runs(0), "07x1 71x3 07x16");
 }
 
 TEST_F(Redraw, HorizontalScrollShiftsEveryRow) {

@@ -55,6 +55,26 @@ TEST(DescribeBuffer, IsCutToTheGivenSize) {
     free_buffer(buffer);
 }
 
+TEST_F(Status, PositionLineOfAUtf8BufferShowsCellColumnAndCodePoint) {
+    struct Case {
+        int index;
+        const char* ending;
+    } cases[] = {
+        {3, " - line 1 - col 4  - 0xE9 (233)"},     // é
+        {6, " - line 1 - col 6  - 0x65E5 (26085)"},  // 日 after é and a blank
+        {9, " - line 1 - col 8  - 0x1F600 (128512)"},
+        {13, " - line 1 - col 10  - 0x-- (--)"},  // seven characters before: padded as "col 7"
+    };
+    open_screen(80, 8);
+    for (const Case& c : cases) {
+        free_all_buffers();
+        Buffer* buffer = show({"caf\xC3\xA9 \xE6\x97\xA5\xF0\x9F\x98\x80"}, BUF_UTF8);
+        buffer->cursor_index = c.index;
+        show_position();
+        EXPECT_EQ(message_text, std::string("- --d test.txt") + c.ending) << c.index;
+    }
+}
+
 TEST_F(Status, PositionLine) {
     struct Case {
         const char* line;

@@ -90,7 +90,7 @@ std::string ScreenTest::attr_runs(int r) {
 
 Attr ScreenTest::attr_at(int col, int r) { return screen.rows[r][col].attr; }
 
-uint16_t ScreenTest::char_at(int col, int r) { return screen.rows[r][col].ch; }
+uint32_t ScreenTest::char_at(int col, int r) { return screen.rows[r][col].ch; }
 
 void ScreenTest::poke(int col, int r, const std::string& text, Attr attr) {
     for (unsigned char c : text) screen.rows[r][col++] = Cell{c, attr};

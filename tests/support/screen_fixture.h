@@ -61,7 +61,7 @@ protected:
     // Attribute runs of row r as "07x3 1Fx5" (attribute in hex, x, cell count).
     static std::string attr_runs(int r);
     static Attr attr_at(int col, int r);
-    static uint16_t char_at(int col, int r);
+    static uint32_t char_at(int col, int r);
     // Overwrites cells directly, bypassing the text cursor: marks what a redraw leaves alone.
     static void poke(int col, int r, const std::string& text, Attr attr = 0x07);
     // The screen as a C++ string literal, for pasting into an expectation.

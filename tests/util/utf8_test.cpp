@@ -149,7 +149,8 @@ TEST(Utf8Chars, CellsOfCharacters) {
 }
 
 TEST(Utf8Columns, CellColumnsAndTheirCharacters) {
-    // a, tab, wide, e + mark, x
+    // a, tab, wide, e + mark, x. A column inside a tab is passed, one inside a
+    // wide character snaps to its start.
     std::string text = "a\t\xE6\x97\xA5" "e\xCC\x81x";
     const int n = size(text);
     EXPECT_EQ(utf8_column(bytes(text), n, 0, 4), 0);
@@ -158,9 +159,13 @@ TEST(Utf8Columns, CellColumnsAndTheirCharacters) {
     EXPECT_EQ(utf8_column(bytes(text), n, 5, 4), 6);
     EXPECT_EQ(utf8_column(bytes(text), n, 8, 4), 7);
     EXPECT_EQ(utf8_column(bytes(text), n, n, 4), 8);
+    std::string ascii = "0123456789abcdef\tx0123456789";  // long runs take the eight-byte path
+    EXPECT_EQ(utf8_column(bytes(ascii), size(ascii), size(ascii), 8), 35);
+    EXPECT_EQ(utf8_column(bytes(ascii), size(ascii), 16, 8), 16);
+    EXPECT_EQ(utf8_column(bytes(ascii), size(ascii), 17, 8), 24);
     struct Want {
         int column, index, found;
-    } wants[] = {{0, 0, 0}, {1, 1, 1}, {3, 1, 1}, {4, 2, 4}, {5, 2, 4}, {6, 5, 6}, {7, 8, 7}, {8, 9, 8}, {50, 9, 8}};
+    } wants[] = {{0, 0, 0}, {1, 1, 1}, {3, 2, 4}, {4, 2, 4}, {5, 2, 4}, {6, 5, 6}, {7, 8, 7}, {8, 9, 8}, {50, 9, 8}};
     for (const Want& w : wants) {
         int found = -1;
         EXPECT_EQ(utf8_index_for_column(bytes(text), n, w.column, 4, &found), w.index) << w.column;
