@@ -1,8 +1,6 @@
 // Writing vux.cfg: the "Save config" command.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -10,6 +8,8 @@
 #include "config/config_keys.h"
 #include "config/paths.h"
 #include "display/message_line.h"
+#include "files/file_stream.h"
+#include "files/safe_write.h"
 #include "loop/commands.h"
 #include "loop/keymap.h"
 #include "ui/prompts.h"
@@ -58,43 +58,43 @@ bool write_config(FILE* file) {
     return !std::ferror(file);
 }
 
-// Writes the configuration into a new file beside vux.cfg and renames it into
-// place, so that a failed save leaves the old file whole and no partial file.
+namespace {
+
+struct Text {
+    char* bytes = nullptr;
+    size_t size = 0;
+};
+
+bool write_text(FileStream* file, void* context) {
+    const Text& text = *static_cast<const Text*>(context);
+    return file_write(file, text.bytes, text.size);
+}
+
+}  // namespace
+
+// Writes the configuration as every save writes a file: into a new file beside
+// vux.cfg, renamed into place, so that a failed save leaves the old file whole
+// and no partial file. A vux.cfg that is a symlink (dotfile managers link it)
+// stays one: its target is replaced.
 bool write_config_file(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0 && !make_dirs(path.substr(0, slash))) return false;
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
-    struct stat old_status;
-    mode_t mode = stat(path.c_str(), &old_status) == 0 ? old_status.st_mode & 07777 : 0644;
-    fchmod(fd, mode);
-    FILE* file = fdopen(fd, "wb");
-    if (!file) {
-        int number = errno;
-        close(fd);
-        unlink(temporary.c_str());
-        errno = number;
-        return false;
+    Text text;
+    FILE* memory = open_memstream(&text.bytes, &text.size);
+    if (!memory) return false;
+    bool ok = write_config(memory);
+    ok = std::fclose(memory) == 0 && ok;
+    int error = ok ? 0 : ENOMEM;
+    if (ok) {
+        SafeWrite job;
+        job.name = path.c_str();
+        job.write = write_text;
+        job.context = &text;
+        error = safe_write(job);
     }
-    errno = 0;
-    bool ok = write_config(file);
-    if (ok && std::fflush(file) != 0) ok = false;
-    if (ok && fsync(fileno(file)) != 0) ok = false;
-    int number = errno;
-    if (std::fclose(file) != 0 && ok) {
-        ok = false;
-        number = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        number = errno;
-    }
-    if (!ok) {
-        unlink(temporary.c_str());
-        errno = number ? number : EIO;
-    }
-    return ok;
+    std::free(text.bytes);
+    errno = error;
+    return error == 0;
 }
 
 void save_config() {

@@ -97,6 +97,19 @@ int create_save_file(const char* name, char* path, size_t size) {
     return -1;
 }
 
+// So that the new name survives a crash of the system too.
+void sync_directory_of(const char* path) {
+    char dir[MAX_PATH_LEN + 32];
+    size_t end = append(dir, 0, sizeof dir, path);
+    while (end > 0 && dir[end - 1] != '/') --end;
+    if (end == 0) return;
+    dir[end > 1 ? end - 1 : end] = 0;
+    int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 void save_one(const Buffer* buffer) {
     char path[MAX_PATH_LEN + 32];
     int fd = create_save_file(buffer->name, path, sizeof path);
@@ -117,6 +130,7 @@ void save_one(const Buffer* buffer) {
         say("vux: could not save ", buffer->name);
         return;
     }
+    sync_directory_of(path);
     say("vux: saved ", path);
 }
 

@@ -7,29 +7,32 @@ namespace {
 
 const char FILTER_FILES[] = " < _in_ > _out_";
 
-// Builds the text and the words side by side. Once the text holds 160
-// characters the rest of the template is dropped and an insertion is cut there,
-// so the words never hold more than the text shows.
+// Builds the text and the words side by side. The text holds at most 160
+// characters; whatever would go beyond marks the line as cut, and a cut line
+// is never run (its last word could name another file).
 struct Builder {
     std::string text;
     WordSplitter words;
+    bool cut = false;
     bool full() const { return text.size() >= COMMAND_LINE_SIZE; }
     void literal(char c) {
+        if (full()) {
+            cut = true;
+            return;
+        }
         text += c;
         words.feed(c);
     }
     void insert(const std::string& value) {
         std::string part = value.substr(0, COMMAND_LINE_SIZE - text.size());
+        if (part.size() < value.size()) cut = true;
         text += part;
         words.insert(part);
     }
     // What the user types at the tool's prompt is part of the command the user
     // means to run ("Run command|%p"), so it is split like the template itself.
     void typed(const std::string& value) {
-        for (char c : value) {
-            if (full()) break;
-            literal(c);
-        }
+        for (char c : value) literal(c);
     }
 };
 
@@ -45,7 +48,7 @@ ExpandResult expand_template(const char* tool_template, const TokenSource& sourc
     Builder line;
     bool redirect = false;
     const char* p = tool_template;
-    while (*p && !line.full()) {
+    while (*p && !line.cut) {
         if (*p != '%') {
             line.literal(*p++);
             continue;
@@ -93,9 +96,14 @@ ExpandResult expand_template(const char* tool_template, const TokenSource& sourc
             default: break;
         }
     }
-    if (redirect)
-        for (const char* c = FILTER_FILES; *c; ++c) line.literal(*c);
+    if (line.cut) {
+        command.text = std::move(line.text);
+        return ExpandResult::too_long;
+    }
     command.text = std::move(line.text);
+    if (redirect) command.text += FILTER_FILES;
+    if (redirect)
+        for (const char* c = FILTER_FILES; *c; ++c) line.words.feed(*c);
     // Nothing to run, or a redirection without its file: starting it fails (666).
     if (!make_launch_spec(line.words.finish(), command.spec)) command.spec.argv.clear();
     return ExpandResult::ok;

@@ -22,7 +22,8 @@ struct TokenSource {
 
 struct ToolCommand {
     // The command line as the template and its insertions make it, at most 160
-    // characters, then " < _in_ > _out_" for %n. Shown as the echo.
+    // characters (cut there when too_long), then " < _in_ > _out_" for %n.
+    // Shown as the echo.
     std::string text;
     // What runs: the template split first, insertions inside their words; no
     // program when the words name none.
@@ -32,7 +33,8 @@ struct ToolCommand {
     bool filter = false;   // %N, %n
 };
 
-enum class ExpandResult { ok, cancelled, read_only };
+// too_long: the line would hold more than 160 characters; it is not run.
+enum class ExpandResult { ok, cancelled, read_only, too_long };
 
 // Expands the template (the part of a definition after the "|").
 ExpandResult expand_template(const char* tool_template, const TokenSource& source, ToolCommand& command);

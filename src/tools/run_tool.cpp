@@ -116,6 +116,7 @@ void run_tool(int slot) {
         case ExpandResult::ok: break;
         case ExpandResult::cancelled: return;
         case ExpandResult::read_only: show_message_text("File is read-only", 1); return;
+        case ExpandResult::too_long: alert("Command line too long"); return;
     }
 
     int saved = 0;

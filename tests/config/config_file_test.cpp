@@ -291,6 +291,17 @@ TEST_F(ConfigTest, SaveConfigCreatesTheDirectoryAndReplacesTheFile) {
     EXPECT_EQ(TabSize, 2);
 }
 
+// Dotfile managers link vux.cfg into a repository: saving writes through the
+// link, which stays a link.
+TEST_F(ConfigTest, ASymlinkedConfigFileIsWrittenThroughAndStaysALink) {
+    std::filesystem::create_directory(dir / "dotfiles");
+    write_file("dotfiles/vux.cfg", "TabSize=4\r\n");
+    std::filesystem::create_symlink("dotfiles/vux.cfg", dir / "vux.cfg");
+    ASSERT_TRUE(write_config_file((dir / "vux.cfg").string()));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "vux.cfg"));
+    EXPECT_NE(read_file("dotfiles/vux.cfg").find("EndOfConfig"), std::string::npos);
+}
+
 TEST_F(ConfigTest, FailedWriteLeavesNoPartialFile) {
     // Renaming onto a directory fails after the whole file was written.
     std::filesystem::create_directory(dir / "vux.cfg");

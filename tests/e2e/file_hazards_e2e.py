@@ -123,6 +123,19 @@ def backups_of_files_that_share_a_stem_are_two_files(work):
     check("backups", read(os.path.join(work, "main.h.bak")) == b"h\n", "main.h.bak is not the old main.h")
 
 
+@case
+def a_tool_whose_command_line_would_be_cut_is_not_run(work):
+    name = "n" * 150
+    write(os.path.join(work, name), "x\n")
+    os.makedirs(os.path.join(work, "home"))
+    write(os.path.join(work, "home", "vux.cfg"), "Tool0=Touch|touch %f\r\n")
+    before = sorted(os.listdir(work))
+    run = vux(work, "F3 dump Enter", [name])
+    check("cut", run.shown("Command line too long"), "no alert")
+    after = sorted(set(os.listdir(work)) - {"keys", "dump", "state"})
+    check("cut", after == sorted(set(before) - {"keys"}), f"the tool ran on another file: {after}")
+
+
 def main():
     if not shutil.which("prlimit"):
         print("prlimit not installed")

@@ -134,17 +134,29 @@ TEST_F(ExpandTemplate, WordFallsBackToTheQuestionAndCancelStops) {
     EXPECT_EQ(expand("x %p"), ExpandResult::cancelled);
 }
 
-TEST_F(ExpandTemplate, TheLineStopsAt160CharactersAndTheWordsWithIt) {
-    std::string long_template = "echo " + std::string(200, 'a');
-    ASSERT_EQ(expand(long_template.c_str()), ExpandResult::ok);
+// A cut line would run with a cut word: "ls -l /long/name" cut may name
+// another file that exists. Such a line is refused, whatever made it long.
+TEST_F(ExpandTemplate, ALineLongerThan160CharactersIsNotRun) {
+    std::string exact = "echo " + std::string(155, 'a');
+    ASSERT_EQ(expand(exact.c_str()), ExpandResult::ok);
     EXPECT_EQ(command.text.size(), 160u);
-    ASSERT_EQ(argv().size(), 2u);
-    EXPECT_EQ(argv()[1], std::string(155, 'a'));
+    EXPECT_EQ(argv().size(), 2u);
 
+    std::string long_template = "echo " + std::string(200, 'a');
+    EXPECT_EQ(expand(long_template.c_str()), ExpandResult::too_long);
     source.file_name = std::string(300, 'f');
-    ASSERT_EQ(expand("cat %f tail"), ExpandResult::ok);
-    EXPECT_EQ(command.text, "cat " + std::string(156, 'f'));
-    EXPECT_EQ(argv(), (std::vector<std::string>{"cat", std::string(156, 'f')}));
+    EXPECT_EQ(expand("ls -l %f"), ExpandResult::too_long);
+    EXPECT_EQ(command.text.size(), 160u);
+    source.file_name = std::string(156, 'f');
+    EXPECT_EQ(expand("cat %f tail"), ExpandResult::too_long) << "the rest of the template is cut";
+    EXPECT_EQ(expand("cat %f"), ExpandResult::ok);
+    answer = std::string(200, 'p');
+    EXPECT_EQ(expand("run %p"), ExpandResult::too_long);
+    // The filter's redirection comes on top of the 160 characters.
+    EXPECT_EQ(expand("sort %n"), ExpandResult::ok);
+    source.file_name = std::string(155, 'f');
+    EXPECT_EQ(expand("cat %f%n"), ExpandResult::ok);
+    EXPECT_EQ(command.spec.input_file, "_in_");
 }
 
 }  // namespace
