@@ -25,11 +25,14 @@ for file in usr/bin/vux usr/share/vux/vux.syn usr/share/man/man1/vux.1 usr/share
     usr/share/bash-completion/completions/vux usr/share/zsh/vendor-completions/_vux; do
     [ -f "$root/$file" ] || fail "not installed: /$file"
 done
-readelf -S "$root/usr/bin/vux" | grep -q '\.debug_info' && fail "vux is not stripped"
-# The program itself needs only the C and C++ run-time libraries.
+sections=$(readelf -S "$root/usr/bin/vux")
+grep -q -E '\.symtab|\.debug_' <<<"$sections" && fail "vux is not stripped"
+# The program itself needs only the C and C++ run-time libraries and utf8proc:
+# SDL is the window host's.
 needed=$(readelf -d "$root/usr/bin/vux" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' |
-    grep -v -x -e 'libc\.so\.6' -e 'libstdc++\.so\.6' -e 'libm\.so\.6' -e 'libgcc_s\.so\.1' || true)
-[ -z "$needed" ] || fail "vux needs more than libc and libstdc++: $needed"
+    grep -v -x -e 'libc\.so\.6' -e 'libstdc++\.so\.6' -e 'libm\.so\.6' -e 'libgcc_s\.so\.1' \
+        -e 'libutf8proc\.so\.[0-9]*' || true)
+[ -z "$needed" ] || fail "vux needs more than libc, libstdc++ and utf8proc: $needed"
 
 # Runs the program $1 headless on a scratch file from a directory of its own:
 # types a word, saves and quits.
@@ -68,8 +71,8 @@ rm -f "$build"/vux*.deb
 (cd "$build" && cpack -G DEB >"$scratch/cpack.log") || { cat "$scratch/cpack.log"; fail "cpack"; }
 debs=("$build"/vux*.deb)
 [ -f "$build/vux_${version}_$(dpkg --print-architecture).deb" ] || fail "no vux package: ${debs[*]}"
-dpkg-deb -f "$build/vux_${version}_$(dpkg --print-architecture).deb" Depends | grep -qi sdl &&
-    fail "the vux package depends on SDL"
+depends=$(dpkg-deb -f "$build/vux_${version}_$(dpkg --print-architecture).deb" Depends)
+grep -qi sdl <<<"$depends" && fail "the vux package depends on SDL: $depends"
 packages=()
 for deb in "${debs[@]}"; do packages+=("$(dpkg-deb -f "$deb" Package)"); done
 removed=0
@@ -79,7 +82,8 @@ dpkg -i "${debs[@]}" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fai
 [ -x /usr/bin/vux ] || fail "dpkg -i put no /usr/bin/vux"
 headless_edit /usr/bin/vux
 [ "$keyword_attr" != "$plain_attr" ] || fail "the installed vux found no syntax colours (attributes $attrs)"
-man -w vux >/dev/null 2>&1 || fail "man finds no page for vux"
+[ -f /usr/share/man/man1/vux.1 ] || fail "dpkg -i put no manual page"
+if command -v man >/dev/null; then man -w vux >/dev/null 2>&1 || fail "man finds no page for vux"; fi
 remove
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' && fail "$package is still installed"
