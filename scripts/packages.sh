@@ -3,6 +3,8 @@ VUX_PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock
 libsdl2-dev libsdl2-ttf-dev libfontconfig-dev fonts-dejavu-core tmux xvfb xdotool xfonts-base python3 groff-base zsh"
 # Unicode properties of UTF-8 text.
 VUX_PACKAGES="$VUX_PACKAGES libutf8proc-dev"
+# The window host: X11 calls, fonts for CJK and emoji, and what its tests use.
+VUX_PACKAGES="$VUX_PACKAGES libx11-dev fonts-wqy-microhei fonts-symbola x11-xkb-utils x11-utils xclip openbox"
 
 # Installs what is missing when run as root; otherwise prints the one line that would.
 vux_install_packages() {

@@ -140,12 +140,17 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     char** list = args.data();
 
-    bool window = kind == HostKind::window || (kind == HostKind::automatic && have_display() && usable(window_host));
+    // A window only where one opens on a real display; in a terminal the
+    // terminal host, unless a window is asked for.
+    bool window = (kind == HostKind::window || (kind == HostKind::automatic && !usable(terminal_host))) &&
+                  have_display() && usable(window_host);
     if (help && !window) return print_usage();
 
     switch (kind) {
         case HostKind::headless: return run_headless_host(count, list);
-        case HostKind::window: return run_forced(window_host, count, list);
+        case HostKind::window:
+            if (!built(window_host)) return no_such_host(window_host.name);
+            break;
         case HostKind::terminal: return run_forced(terminal_host, count, list);
         case HostKind::automatic: break;
     }

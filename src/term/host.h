@@ -36,6 +36,9 @@ public:
     // A terminal emulator to run tools in (its -e takes the command), or empty
     // to run them with vux's own output. The window host finds one.
     virtual std::string tool_terminal() const { return std::string(); }
+    // Whether tools are meant to run in a terminal window (the window host's):
+    // when none is found the user is told why a tool seems to do nothing.
+    virtual bool wants_tool_terminal() const { return false; }
     virtual void shut_down() {}
 };
 

@@ -193,7 +193,7 @@ int term_shift_state() { return host ? host->shift_state() : 0; }
 
 bool term_poll_mouse() {
     term_refresh();
-    mouse_buttons = live_mouse.buttons.load();
+    mouse_buttons = live_mouse.buttons.load() | live_mouse.pressed.exchange(0);
     int column, row;
     pointer_cell(column, row);
     bool changed = column != last_column || row != last_row || mouse_buttons != 0;
@@ -217,7 +217,7 @@ bool term_mouse_changed(int* column, int* row) {
     pointer_cell(c, r);
     if (column) *column = c;
     if (row) *row = r;
-    int buttons = live_mouse.buttons.load();
+    int buttons = live_mouse.buttons.load() | live_mouse.pressed.load();
     return c != mouse_column || r != mouse_row || buttons != mouse_buttons || buttons != 0;
 }
 
@@ -283,6 +283,7 @@ void reset_input() {
     live_mouse.x = -256;
     live_mouse.y = -256;
     live_mouse.buttons = 0;
+    live_mouse.pressed = 0;
     mouse_column = mouse_row = -1;
     mouse_buttons = 0;
     mouse_scale = 1;

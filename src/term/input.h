@@ -17,6 +17,9 @@ void term_wake_editor();
 // Live mouse state kept by the host, in pixels; -256,-256 when off the grid.
 struct LiveMouse {
     std::atomic<int> x{-256}, y{-256}, buttons{0};
+    // Buttons pressed since the editor's last poll: a click whose press and
+    // release fall between two polls still counts once.
+    std::atomic<int> pressed{0};
 };
 extern LiveMouse live_mouse;
 

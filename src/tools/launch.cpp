@@ -125,8 +125,11 @@ int launch_and_wait(const LaunchSpec& spec) {
     // In a window the tool gets a terminal window of its own; a filter reads and
     // writes its files, so it runs as it is.
     std::string terminal = host ? host->tool_terminal() : std::string();
-    if (!terminal.empty() && spec.input_file.empty() && spec.output_file.empty()) {
-        words.insert(words.begin(), {terminal, "-e"});
+    if (spec.input_file.empty() && spec.output_file.empty()) {
+        if (!terminal.empty())
+            words.insert(words.begin(), {terminal, "-e"});
+        else if (host && host->wants_tool_terminal())
+            message_box("No terminal emulator found to run %s in: set TERMINAL or install xterm", words[0].c_str());
     }
     std::vector<char*> argv;
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));

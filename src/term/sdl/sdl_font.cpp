@@ -105,11 +105,13 @@ TTF_Font* FontSet::font_for(uint32_t cp) {
     return font && TTF_GlyphIsProvided32(font, cp) ? font : primary_;
 }
 
-const std::vector<uint8_t>& FontSet::glyph(uint32_t cp) {
-    auto it = glyphs_.find(cp);
+const std::vector<uint8_t>& FontSet::glyph(uint32_t cp, bool wide) {
+    uint32_t key = cp | (wide ? 0x80000000u : 0);
+    auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
-    std::vector<uint8_t>& mask = glyphs_[cp];
-    mask.assign(static_cast<size_t>(cell_w_) * cell_h_, 0);
+    std::vector<uint8_t>& mask = glyphs_[key];
+    int width = wide ? 2 * cell_w_ : cell_w_;
+    mask.assign(static_cast<size_t>(width) * cell_h_, 0);
     if (cp <= ' ' || cp == 0xA0) return mask;
     TTF_Font* font = font_for(cp);
     SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
@@ -118,7 +120,7 @@ const std::vector<uint8_t>& FontSet::glyph(uint32_t cp) {
     if (s->format->BytesPerPixel == 1 && s->format->palette && SDL_LockSurface(s) == 0) {
         // Baselines line up; a glyph wider than the cell is centred on it and cut.
         int dy = ascent_ - TTF_FontAscent(font);
-        int dx = (cell_w_ - s->w) / 2;
+        int dx = (width - s->w) / 2;
         const SDL_Color* colours = s->format->palette->colors;
         int ncolours = s->format->palette->ncolors;
         for (int y = 0; y < s->h; ++y) {
@@ -127,8 +129,8 @@ const std::vector<uint8_t>& FontSet::glyph(uint32_t cp) {
             const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
             for (int x = 0; x < s->w; ++x) {
                 int tx = x + dx;
-                if (tx < 0 || tx >= cell_w_ || row[x] >= ncolours) continue;
-                mask[static_cast<size_t>(ty) * cell_w_ + tx] = colours[row[x]].r;
+                if (tx < 0 || tx >= width || row[x] >= ncolours) continue;
+                mask[static_cast<size_t>(ty) * width + tx] = colours[row[x]].r;
             }
         }
         SDL_UnlockSurface(s);

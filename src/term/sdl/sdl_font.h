@@ -26,8 +26,9 @@ public:
     bool open(const FontChoice& choice);
     int cell_width() const { return cell_w_; }
     int cell_height() const { return cell_h_; }
-    // Coverage (0-255) of code point cp over one cell, row by row.
-    const std::vector<uint8_t>& glyph(uint32_t cp);
+    // Coverage (0-255) of code point cp over one cell, or two for a wide
+    // character, row by row.
+    const std::vector<uint8_t>& glyph(uint32_t cp, bool wide = false);
     std::string primary_file() const { return primary_file_; }
 
 private:

@@ -5,7 +5,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,12 +19,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "files/emergency_save.h"
+#include "files/write_all.h"
 #include "loop/loop_state.h"
 #include "term/host.h"
 #include "term/input.h"
@@ -30,9 +35,12 @@
 #include "term/sdl/sdl_font.h"
 #include "term/sdl/sdl_keymap.h"
 #include "term/sdl/sdl_keys.h"
-#include "tools/launch.h"
 #include "term/sdl/sdl_painter.h"
 #include "term/sdl/sdl_placement.h"
+#include "term/sdl/sdl_x11.h"
+#include "tools/launch.h"
+
+extern char** environ;
 
 namespace {
 
@@ -57,6 +65,96 @@ bool have_display() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
+}
+
+// Without a GPU's render node (or when told so) OpenGL runs in software, which
+// costs far more memory, threads and time than copying a framebuffer.
+bool software_gl_only() {
+    const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (forced && *forced && std::strcmp(forced, "0") != 0) return true;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (entry.path().filename().string().rfind("renderD", 0) == 0) return false;
+    return true;
+}
+
+// Starts SDL's video on a real display: x11 or wayland, never SDL's offscreen
+// or dummy drivers, on which vux would run where no one sees it.
+bool start_video(std::string& error) {
+    if (!have_display()) {
+        error = "no display";
+        return false;
+    }
+    // Signals stay vux's own (emergency save), not SDL's quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Closing the window is asked for once, by its close event; SDL would follow
+    // it with a quit event, and the editor would get the close keys twice.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The desktop's screen blanking and lock go on while a vux window is open.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Only the display that is named; SDL_VIDEODRIVER still decides over this.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "wayland,x11" : "x11");
+    // An environment variable of the same name still decides over this.
+    if (software_gl_only()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "x11") != 0 && std::strcmp(driver, "wayland") != 0)) {
+        error = std::string("no display (only SDL's ") + (driver ? driver : "unknown") + " video driver)";
+        SDL_Quit();
+        return false;
+    }
+    return true;
+}
+
+// The work areas of all screens (without panels and docks).
+std::vector<Rect> work_areas() {
+    std::vector<Rect> areas;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) areas.push_back(Rect{r.x, r.y, r.w, r.h});
+    }
+    return areas;
+}
+
+// The clipboard outlives vux in a program that keeps serving it, when one is installed.
+void hand_over_clipboard(const std::string& text) {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    std::vector<std::string> command;
+    if (wayland && *wayland && !find_program("wl-copy").empty())
+        command = {"wl-copy"};
+    else if (!find_program("xclip").empty())
+        command = {"xclip", "-selection", "clipboard", "-i"};
+    else
+        return;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    std::vector<char*> argv;
+    for (auto& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    // It stays behind serving the clipboard: it must not hold vux's output open.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    if (started) write_all(fds[1], text.data(), text.size());
+    close(fds[1]);
+    if (!started) return;
+    // Its first process ends once it has read the text; never wait for ever.
+    for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) usleep(10000);
+}
+
+void display_lost() {
+    // As on a hang-up: the work goes to NAME.save, then vux ends with status 1.
+    emergency_save();
 }
 
 // A 24-bit BMP of the framebuffer, written beside and renamed into place so a
@@ -119,21 +217,40 @@ public:
     void move_pointer(int x, int y) override { call(RequestKind::pointer_move, "", x, y); }
     int cell_width() const override { return fonts_.cell_width(); }
     int cell_height() const override { return fonts_.cell_height(); }
-    int shift_state() override { return keyboard_.shift_state(); }
+    int shift_state() override {
+        int bits = keyboard_.shift_state();
+        std::lock_guard lock(alt_mutex_);
+        if (alt_latched_ && keyboard_.focused) bits |= MOD_ALT;
+        if (bits & MOD_ALT) ++alt_seen_;
+        return bits;
+    }
+    void mouse_polled() override {
+        std::lock_guard lock(alt_mutex_);
+        if (alt_seen_ >= 2) alt_polled_ = true;
+    }
+    void editor_waiting() override { editor_waits(); }
+    void editor_idle() override { editor_waits(); }
     std::string tool_terminal() const override { return find_tool_terminal(); }
-    bool clipboard_has_text() override { return call(RequestKind::clip_has, ""); }
+    bool wants_tool_terminal() const override { return true; }
+    bool clipboard_has_text() override {
+        if (!own_clipboard() && x11::selection_owner(false)) return true;
+        return call(RequestKind::clip_has, "");
+    }
     bool clipboard_put_text(const char* bytes, size_t length) override {
-        return call(RequestKind::clip_put, bytes_to_utf8(bytes, length));
+        return call(RequestKind::clip_put, clipboard_out(bytes, length));
     }
     bool clipboard_get_text(std::string& text) override {
+        // Read on this thread, on a connection of its own, so the window goes on
+        // painting; what vux copied itself SDL gives back at once.
+        if (!own_clipboard() && x11::selection_owner(false)) return x11::read_selection(false, text) && !text.empty();
         Request r{RequestKind::clip_get, ""};
         if (!send(r)) return false;
-        text = utf8_to_bytes(r.text.c_str());
+        text = r.text;
         return r.result;
     }
     void message_box(const char* text) override {
         if (std::this_thread::get_id() == window_thread_) {
-            show_message(text);
+            show_message(text, nullptr);
             return;
         }
         if (!call(RequestKind::message, text)) std::fprintf(stderr, "%s\n", text);
@@ -156,6 +273,25 @@ public:
 
 private:
     enum class State { starting, running, ended };
+
+    // A message box is shown by a thread of its own (SDL's box waits for it
+    // to close), so the window goes on painting and answering meanwhile.
+    struct BoxJob {
+        std::string text;
+        Request* request;  // the editor's, waiting for the box to close; null: nobody waits
+    };
+
+    bool own_clipboard() {
+        unsigned long owner = x11::selection_owner(false);
+        return owner && owner == clipboard_owner_.load();
+    }
+
+    // The editor is about to wait for input: an alt key let through has been read.
+    void editor_waits() {
+        std::lock_guard lock(alt_mutex_);
+        ++alt_patience_;
+        if (alt_release_after_read_ && queued_keys() == 0) alt_latched_ = alt_release_after_read_ = false;
+    }
 
     void wake() {
         if (!wake_posted_.exchange(true)) {
@@ -189,7 +325,8 @@ private:
     void window_event(const SDL_WindowEvent& e);
     void mouse_at(int x, int y);
     void serve_requests();
-    void serve(Request& r);
+    // False when the request is answered later (a message box).
+    bool serve(Request& r);
     void paint();
     void present(const std::vector<SDL_Rect>& rects);
     void push_keys(const std::vector<RawKey>& keys);
@@ -198,7 +335,10 @@ private:
     void dropped(const char* name);
     void snap();
     void remember_placement();
-    void show_message(const char* text);
+    void show_message(const char* text, Request* request);
+    void start_box();
+    void check_box();
+    void place_on_screen();
     void end(const std::string& error);
 
     WindowOptions options_;
@@ -225,9 +365,24 @@ private:
     bool snap_pending_ = false;
     Clock::time_point snap_at_;
     int normal_x_ = 0, normal_y_ = 0, normal_w_ = 0, normal_h_ = 0;
+    std::atomic<unsigned long> clipboard_owner_{0};
+    std::string clipboard_text_;
+
+    std::deque<BoxJob> boxes_;
+    std::thread box_thread_;
+    bool box_shown_ = false;
+    std::atomic<bool> box_closed_{false};
+
+    // An alt+key whose alt went up before the editor noticed it: alt is still
+    // reported held and the key waits until the editor has seen alt, as when
+    // alt is held longer (the menu bar opens, then takes the key).
+    std::mutex alt_mutex_;
+    bool alt_latched_ = false, alt_release_after_read_ = false, alt_polled_ = false;
+    int alt_seen_ = 0, alt_patience_ = 0;
 };
 
 void SdlHost::end(const std::string& error) {
+    if (box_thread_.joinable()) box_thread_.detach();
     std::lock_guard lock(mutex_);
     error_ = error;
     state_ = State::ended;
@@ -245,14 +400,11 @@ bool SdlHost::create_window() {
     int x = SDL_WINDOWPOS_UNDEFINED, y = SDL_WINDOWPOS_UNDEFINED;
     bool maximised = false;
     WindowPlacement saved = load_placement();
+    // Positions are the frame's, as the window manager places a new window.
     if (options_.position_given) {
-        x = options_.x;
-        y = options_.y;
-        SDL_Rect desktop;
-        if ((x < 0 || y < 0) && SDL_GetDisplayBounds(0, &desktop) == 0) {
-            if (x < 0) x += desktop.w - w + 1;
-            if (y < 0) y += desktop.h - h + 1;
-        }
+        // A coordinate counted from the far edge is settled once the frame is known.
+        x = std::max(options_.x, 0);
+        y = std::max(options_.y, 0);
     } else if (saved.has_x && saved.has_y) {
         x = saved.x;
         y = saved.y;
@@ -260,35 +412,65 @@ bool SdlHost::create_window() {
     if (!options_.size_given) {
         maximised = saved.has_maximised && saved.maximised;
         if (saved.has_w && saved.has_h) {
-            w = std::max(saved.w, 8 * cw);
-            h = std::max(saved.h, 8 * ch);
-            cols_ = w / cw;
-            rows_ = h / ch;
+            w = std::max(saved.w / cw, 8) * cw;
+            h = std::max(saved.h / ch, 8) * ch;
         }
     }
+    // Never larger than the work area: fewer cells instead.
+    std::vector<Rect> areas = work_areas();
+    if (!areas.empty()) {
+        Rect fitted = fit_on_screen(Rect{areas[0].x, areas[0].y, w, h}, Frame{}, areas, cw, ch);
+        w = fitted.w;
+        h = fitted.h;
+    }
+    cols_ = w / cw;
+    rows_ = h / ch;
     term_set_initial_size(cols_, rows_);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (maximised ? SDL_WINDOW_MAXIMIZED : 0);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | (maximised ? SDL_WINDOW_MAXIMIZED : 0);
     window_ = SDL_CreateWindow("VUX", x, y, w, h, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 8 * cw, 8 * ch);
+    if (x11::attach(window_)) {
+        x11::on_display_lost(display_lost);
+        // The window manager resizes in whole cells while the edge is dragged.
+        x11::set_size_hints(cw, ch, 8, 8);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+    SDL_ShowWindow(window_);
+    if (!maximised) place_on_screen();
     normal_w_ = w;
     normal_h_ = h;
-    SDL_GetWindowPosition(window_, &normal_x_, &normal_y_);
+    remember_placement();
     SDL_GetWindowSize(window_, &w, &h);
     if (!painter_.resize(w, h)) return false;
     SDL_StartTextInput();
     return true;
 }
 
+// Wholly on one screen, now that the frame's size is known.
+void SdlHost::place_on_screen() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    Frame frame{left, top, right, bottom};
+    Rect client;
+    SDL_GetWindowPosition(window_, &client.x, &client.y);
+    SDL_GetWindowSize(window_, &client.w, &client.h);
+    Rect wanted = client;
+    SDL_Rect desktop;
+    if (options_.position_given && SDL_GetDisplayBounds(0, &desktop) == 0) {
+        wanted.x = from_far_edge(options_.x, desktop.w, client.w + left + right) + left;
+        wanted.y = from_far_edge(options_.y, desktop.h, client.h + top + bottom) + top;
+    }
+    wanted = fit_on_screen(wanted, frame, work_areas(), fonts_.cell_width(), fonts_.cell_height());
+    if (wanted.w != client.w || wanted.h != client.h) SDL_SetWindowSize(window_, wanted.w, wanted.h);
+    if (wanted.x != client.x || wanted.y != client.y) SDL_SetWindowPosition(window_, wanted.x, wanted.y);
+}
+
 void SdlHost::window_main() {
     window_thread_ = std::this_thread::get_id();
     if (const char* path = std::getenv("VUX_SCREENSHOT"); path && *path) screenshot_ = path;
-    // Signals stay vux's own (emergency save), not SDL's quit event.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Closing the window is asked for once, by its close event; SDL would follow
-    // it with a quit event, and the editor would get the close keys twice.
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return end(std::string("cannot open a window: ") + SDL_GetError());
+    std::string video_error;
+    if (!start_video(video_error)) return end(video_error);
     if (TTF_Init() != 0) {
         end(std::string("cannot start SDL_ttf: ") + TTF_GetError());
         SDL_Quit();
@@ -299,8 +481,12 @@ void SdlHost::window_main() {
     std::string error;
     if (wake_event_ == static_cast<uint32_t>(-1))
         error = "no SDL user event";
-    else if (!fonts_.open(font))
+    else if (!fonts_.open(font)) {
         error = "no font for \"" + font.face + "\" or \"monospace\"";
+        // SDL's box on X11 draws with the server's own fonts.
+        std::string text = "vux: " + error;
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VUX", text.c_str(), nullptr);
+    }
     else if (!create_window())
         error = std::string("cannot open a window: ") + SDL_GetError();
     if (!error.empty()) {
@@ -319,13 +505,14 @@ void SdlHost::window_main() {
     }
     paint();
     while (!quit_) {
-        int timeout = !pending_.empty() ? 5 : snap_pending_ ? 20 : 200;
+        int timeout = !pending_.empty() ? 5 : snap_pending_ || box_shown_ ? 20 : 200;
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, timeout)) {
             event(e);
             while (!quit_ && SDL_PollEvent(&e)) event(e);
         }
         feed_keys();
+        check_box();
         if (snap_pending_ && Clock::now() >= snap_at_) snap();
         serve_requests();
         if (!quit_ && repaint_wanted_.exchange(false)) paint();
@@ -339,22 +526,34 @@ void SdlHost::window_main() {
 
 void SdlHost::event(const SDL_Event& e) {
     std::vector<RawKey> keys;
+    // While a message box is up the window takes no input, as under a modal box.
+    bool modal = box_shown_;
     switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
         case SDL_TEXTINPUT:
+        case SDL_SYSWMEVENT: {
+            if (modal && e.type != SDL_SYSWMEVENT) break;
+            bool alt_was = keyboard_.alt_down;
             if (keyboard_event(e, keyboard_, keys)) term_wake_editor();
+            if (!alt_was && keyboard_.alt_down) {
+                std::lock_guard lock(alt_mutex_);
+                alt_seen_ = 0;
+                alt_polled_ = false;
+            }
             push_keys(keys);
             break;
+        }
         case SDL_MOUSEMOTION:
             mouse_at(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
-            if (!bit || !keyboard_.focused) break;
+            if (!bit || !keyboard_.focused || (modal && e.type == SDL_MOUSEBUTTONDOWN)) break;
             int buttons = live_mouse.buttons.load();
             buttons = e.type == SDL_MOUSEBUTTONDOWN ? buttons | bit : buttons & ~bit;
+            if (e.type == SDL_MOUSEBUTTONDOWN) live_mouse.pressed.fetch_or(bit);
             live_mouse.buttons = buttons;
             // While a button is down the pointer is followed outside the window too.
             SDL_CaptureMouse(buttons ? SDL_TRUE : SDL_FALSE);
@@ -438,9 +637,14 @@ void SdlHost::snap() {
     if (cols * cw != w || rows * ch != h) SDL_SetWindowSize(window_, cols * cw, rows * ch);
 }
 
+// The frame's position (where the window manager puts a new window) and the client size.
 void SdlHost::remember_placement() {
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = 0;
     SDL_GetWindowPosition(window_, &normal_x_, &normal_y_);
+    normal_x_ -= left;
+    normal_y_ -= top;
     SDL_GetWindowSize(window_, &normal_w_, &normal_h_);
 }
 
@@ -454,7 +658,22 @@ void SdlHost::push_keys(const std::vector<RawKey>& keys) {
 // dropped name or a burst of typing is not cut off.
 void SdlHost::feed_keys() {
     while (!pending_.empty() && queued_keys() < 254) {
-        term_push_key(pending_.front().code, pending_.front().modifiers);
+        RawKey k = pending_.front();
+        if ((k.modifiers & MOD_ALT) && !(k.modifiers & MOD_CTRL)) {
+            std::lock_guard lock(alt_mutex_);
+            if (!alt_latched_) {
+                alt_latched_ = true;
+                alt_patience_ = 0;
+                if (!keyboard_.alt_down) alt_seen_ = 0, alt_polled_ = false;
+                term_wake_editor();
+                return;
+            }
+            // Not before the editor noticed alt (and opened the menu bar), or, when
+            // it does not look at the keyboard state, its waits kept finding nothing.
+            if (alt_seen_ >= 2 ? !alt_noticed(alt_seen_, alt_polled_) : alt_patience_ < 3) return;
+            alt_release_after_read_ = true;
+        }
+        term_push_key(k.code, k.modifiers);
         pending_.pop_front();
     }
 }
@@ -471,8 +690,7 @@ void SdlHost::dropped(const char* name) {
     screen.repaint_suppressed = true;
     struct stat st;
     if (stat(name, &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::string bytes = utf8_to_bytes(name);
-        ::message_box("Set current directory to %s", bytes.c_str());
+        ::message_box("Set current directory to %s", name);
         if (chdir(name) != 0) {
             // The editor's next file operation reports what is wrong with the directory.
         }
@@ -480,16 +698,44 @@ void SdlHost::dropped(const char* name) {
     }
     std::vector<RawKey> keys(8, RawKey{27, 0});
     keys.push_back(RawKey{15, 0});
-    // The name's own bytes, so that the file system finds it again.
-    for (const char* p = name; *p; ++p) keys.push_back(RawKey{static_cast<unsigned char>(*p), 0});
+    // Typed so that the prompt holds the name's own bytes and the file system finds it again.
+    map_name(name, keys);
     keys.push_back(RawKey{KEY_SPECIAL + VK_ENTER, 0});
     push_keys(keys);
 }
 
-void SdlHost::show_message(const char* text) {
-    std::string utf8 = bytes_to_utf8(text, std::strlen(text));
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "VUX", utf8.c_str(), window_) != 0)
-        std::fprintf(stderr, "%s\n", text);
+void SdlHost::show_message(const char* text, Request* request) {
+    boxes_.push_back(BoxJob{message_text(text, std::strlen(text)), request});
+    start_box();
+}
+
+void SdlHost::start_box() {
+    if (box_shown_ || boxes_.empty()) return;
+    box_shown_ = true;
+    box_closed_ = false;
+    std::string text = boxes_.front().text;
+    box_thread_ = std::thread([this, text] {
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "VUX", text.c_str(), window_) != 0)
+            std::fprintf(stderr, "%s\n", text.c_str());
+        box_closed_ = true;
+        wake();
+    });
+}
+
+// A box that was closed: the editor waiting for it goes on, the next box shows.
+void SdlHost::check_box() {
+    if (!box_shown_ || !box_closed_) return;
+    box_thread_.join();
+    box_shown_ = false;
+    Request* request = boxes_.front().request;
+    boxes_.pop_front();
+    if (request) {
+        std::lock_guard lock(mutex_);
+        request->result = true;
+        request->done = true;
+        done_cv_.notify_all();
+    }
+    start_box();
 }
 
 void SdlHost::serve_requests() {
@@ -501,14 +747,14 @@ void SdlHost::serve_requests() {
             r = requests_.front();
             requests_.pop_front();
         }
-        serve(*r);
+        if (!serve(*r)) continue;
         std::lock_guard lock(mutex_);
         r->done = true;
         done_cv_.notify_all();
     }
 }
 
-void SdlHost::serve(Request& r) {
+bool SdlHost::serve(Request& r) {
     switch (r.kind) {
         case RequestKind::title: {
             std::string title;
@@ -528,7 +774,13 @@ void SdlHost::serve(Request& r) {
             r.result = true;
             break;
         case RequestKind::clip_has: r.result = SDL_HasClipboardText(); break;
-        case RequestKind::clip_put: r.result = SDL_SetClipboardText(r.text.c_str()) == 0; break;
+        case RequestKind::clip_put:
+            r.result = SDL_SetClipboardText(r.text.c_str()) == 0;
+            if (r.result) {
+                clipboard_text_ = r.text;
+                clipboard_owner_ = x11::selection_owner(false);
+            }
+            break;
         case RequestKind::clip_get: {
             char* text = SDL_GetClipboardText();
             r.result = text && *text;
@@ -536,11 +788,9 @@ void SdlHost::serve(Request& r) {
             SDL_free(text);
             break;
         }
-        case RequestKind::message:
-            show_message(r.text.c_str());
-            r.result = true;
-            break;
+        case RequestKind::message: show_message(r.text.c_str(), &r); return false;
         case RequestKind::shut_down: {
+            if (own_clipboard()) hand_over_clipboard(clipboard_text_);
             Uint32 flags = SDL_GetWindowFlags(window_);
             save_placement(normal_x_, normal_y_, normal_w_, normal_h_, flags & SDL_WINDOW_MAXIMIZED);
             SDL_DestroyWindow(window_);
@@ -552,6 +802,7 @@ void SdlHost::serve(Request& r) {
             break;
         }
     }
+    return true;
 }
 
 void SdlHost::paint() {
@@ -584,9 +835,8 @@ void SdlHost::present(const std::vector<SDL_Rect>& rects) {
 }  // namespace
 
 bool window_available() {
-    if (!have_display()) return false;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    std::string error;
+    if (!start_video(error)) return false;
     SDL_Quit();
     return true;
 }

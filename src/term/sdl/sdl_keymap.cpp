@@ -1,5 +1,7 @@
 #include "term/sdl/sdl_keymap.h"
 
+#include <cstring>
+
 #include "term/cp437.h"
 #include "term/keys.h"
 
@@ -52,31 +54,37 @@ int control_character(int key, int mods) {
     return -1;
 }
 
-void push_character(uint32_t cp, std::vector<RawKey>& out) {
-    if (cp == '\r' || cp == '\n') return;
-    int byte = unicode_to_cp437(cp);
-    if (byte < 0 || byte > 255) return;
-    out.push_back(RawKey{byte, 0});
-}
-
-// Decodes one UTF-8 sequence at s; an invalid byte stands for itself.
-uint32_t next_code_point(const unsigned char*& s) {
-    unsigned char b = *s;
+// Decodes one UTF-8 sequence of s[0..n); an invalid or cut-short sequence
+// gives its first byte alone, with valid false.
+uint32_t next_code_point(const unsigned char* s, size_t n, size_t& used, bool& valid) {
+    unsigned char b = s[0];
+    used = 1;
+    valid = b < 0x80;
     int extra = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
-    if (extra == 0) {
-        ++s;
-        return b;
-    }
+    if (extra == 0 || static_cast<size_t>(extra) >= n) return b;
     uint32_t cp = b & (0x3F >> extra);
     for (int i = 1; i <= extra; ++i) {
-        if ((s[i] & 0xC0) != 0x80) {
-            ++s;
-            return b;
-        }
+        if ((s[i] & 0xC0) != 0x80) return b;
         cp = cp << 6 | (s[i] & 0x3F);
     }
-    s += extra + 1;
+    // Over-long forms, surrogates and code points past U+10FFFF are not UTF-8.
+    static const uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < least[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return b;
+    used = static_cast<size_t>(extra) + 1;
+    valid = true;
     return cp;
+}
+
+template <typename Each>
+void for_each_code_point(const char* text, size_t length, Each each) {
+    auto s = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < length;) {
+        size_t used;
+        bool valid;
+        uint32_t cp = next_code_point(s + i, length - i, used, valid);
+        each(cp, valid);
+        i += used;
+    }
 }
 
 }  // namespace
@@ -109,22 +117,27 @@ bool map_key_down(int key, int mods, RawKey& out) {
 bool text_counts(int mods) { return (mods & MODE_MOD) || !(mods & (CTRL_MODS | ALT_MODS)); }
 
 void map_text(const char* utf8, std::vector<RawKey>& out) {
-    auto s = reinterpret_cast<const unsigned char*>(utf8);
-    while (*s) push_character(next_code_point(s), out);
+    // A stray byte comes as its number: the Latin-1 character of that number.
+    for_each_code_point(utf8, std::strlen(utf8), [&](uint32_t cp, bool) {
+        if (cp == '\r' || cp == '\n') return;
+        out.push_back(RawKey{cp < 0x80 ? static_cast<int>(cp) : KEY_UNICODE | static_cast<int>(cp), 0});
+    });
 }
 
-std::string utf8_to_bytes(const char* utf8) {
-    std::string bytes;
-    auto s = reinterpret_cast<const unsigned char*>(utf8);
-    while (*s) {
-        uint32_t cp = next_code_point(s);
-        int byte = unicode_to_cp437(cp);
-        bytes += static_cast<char>(byte < 0 || byte > 255 ? '?' : byte);
-    }
-    return bytes;
+void map_name(const char* name, std::vector<RawKey>& out) {
+    for_each_code_point(name, std::strlen(name), [&](uint32_t cp, bool valid) {
+        out.push_back(RawKey{valid && cp >= 0x80 ? KEY_UNICODE | static_cast<int>(cp) : static_cast<int>(cp), 0});
+    });
+}
+
+bool is_utf8(const char* bytes, size_t length) {
+    bool all = true;
+    for_each_code_point(bytes, length, [&](uint32_t, bool valid) { all = all && valid; });
+    return all;
 }
 
 std::string bytes_to_utf8(const char* bytes, size_t length) {
+    if (is_utf8(bytes, length)) return std::string(bytes, length);
     std::string text;
     for (size_t i = 0; i < length; ++i) {
         auto b = static_cast<unsigned char>(bytes[i]);
@@ -134,6 +147,30 @@ std::string bytes_to_utf8(const char* bytes, size_t length) {
             utf8_append(text, cp437_to_unicode(b));
     }
     return text;
+}
+
+std::string clipboard_out(const char* bytes, size_t length) {
+    std::string lf;
+    lf.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+        if (!(bytes[i] == '\r' && i + 1 < length && bytes[i + 1] == '\n')) lf += bytes[i];
+    return bytes_to_utf8(lf.data(), lf.size());
+}
+
+std::string message_text(const char* bytes, size_t length) {
+    std::string expanded;
+    size_t column = 0;
+    for (size_t i = 0; i < length; ++i) {
+        char c = bytes[i];
+        if (c == '\t') {
+            do expanded += ' ';
+            while (++column % 8);
+        } else {
+            expanded += c;
+            column = c == '\n' ? 0 : column + 1;
+        }
+    }
+    return bytes_to_utf8(expanded.data(), expanded.size());
 }
 
 int shift_bits(int mods, bool alt_down, bool focused) {

@@ -37,15 +37,22 @@ bool map_key_down(int key, int mods, RawKey& out);
 // held, except AltGr (mode switch, or right alt together with ctrl).
 bool text_counts(int mods);
 
-// Text input (UTF-8) as raw character events in code page 437; code points
-// without a byte, and line ends, are dropped. Invalid bytes count as Latin-1.
+// Text input (UTF-8) as raw character events: ASCII as itself, every other
+// character as KEY_UNICODE | code point; line ends are dropped. An invalid byte
+// counts as the Latin-1 character of its number.
 void map_text(const char* utf8, std::vector<RawKey>& out);
+// A file name as typed keys that give back its very bytes: its UTF-8
+// characters as above, a byte outside UTF-8 as that byte.
+void map_name(const char* name, std::vector<RawKey>& out);
 
-// Desktop text (UTF-8) as code page 437 bytes, and back; used for the clipboard,
-// the title and message boxes. ASCII, including line ends and tabs, stays itself;
-// characters without a byte become '?'.
-std::string utf8_to_bytes(const char* utf8);
+bool is_utf8(const char* bytes, size_t length);
+// Editor text for the desktop (title, message boxes, clipboard): UTF-8 text
+// stays as it is, other text is read as code page 437.
 std::string bytes_to_utf8(const char* bytes, size_t length);
+// Clipboard text leaves vux with LF line ends.
+std::string clipboard_out(const char* bytes, size_t length);
+// Message box text: tabs expanded to blanks (the box draws a tab as a glyph).
+std::string message_text(const char* bytes, size_t length);
 
 // Keyboard state as term_shift_state reports it: 3 shift, 4 ctrl, 8 alt
 // (alt_down from the alt keys' own down and up events); 0 without focus.

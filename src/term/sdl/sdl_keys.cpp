@@ -1,6 +1,7 @@
 #include "term/sdl/sdl_keys.h"
 
 #include "term/sdl/sdl_keymap.h"
+#include "term/sdl/sdl_x11.h"
 
 // The pure mapping spells SDL's numbers out itself; they must be SDL's.
 static_assert(sdlkey::RETURN == SDLK_RETURN && sdlkey::ESCAPE == SDLK_ESCAPE && sdlkey::BACKSPACE == SDLK_BACKSPACE &&
@@ -24,6 +25,7 @@ void KeyboardState::lose_focus() {
     focused = false;
     alt_down = false;
     mods = 0;
+    level3_down = right_alt_is_altgr = false;
 }
 
 bool keyboard_event(const SDL_Event& event, KeyboardState& state, std::vector<RawKey>& out) {
@@ -35,12 +37,21 @@ bool keyboard_event(const SDL_Event& event, KeyboardState& state, std::vector<Ra
             bool down = event.type == SDL_KEYDOWN;
             SDL_Keycode key = event.key.keysym.sym;
             bool was_alt = state.alt_down;
-            if (key == SDLK_LALT || key == SDLK_RALT) state.alt_down = down;
+            if (key == SDLK_RALT && down) state.right_alt_is_altgr = state.level3_down;
+            if (key == SDLK_LALT || (key == SDLK_RALT && !state.right_alt_is_altgr)) state.alt_down = down;
             int mods = event.key.keysym.mod;
+            // SDL reports AltGr (ISO_Level3_Shift) as right alt.
+            if (state.right_alt_is_altgr) mods = (mods & ~sdlkey::RALT_MOD) | sdlkey::MODE_MOD;
+            if (key == SDLK_RALT && !down) state.right_alt_is_altgr = false;
             int before = state.mods.exchange(mods);
             RawKey raw;
             if (down && map_key_down(key, mods, raw)) out.push_back(raw);
             return was_alt != state.alt_down || ((before ^ mods) & (sdlkey::SHIFT_MODS | sdlkey::CTRL_MODS));
+        }
+        case SDL_SYSWMEVENT: {
+            bool pressed;
+            if (event.syswm.msg && x11::is_altgr_event(*event.syswm.msg, pressed)) state.level3_down = pressed;
+            return false;
         }
         case SDL_TEXTINPUT:
             if (text_counts(state.mods)) map_text(event.text.text, out);

@@ -140,18 +140,18 @@ bool Painter::draw_block(int x0, int y0, uint32_t cp, uint32_t fg) {
     return true;
 }
 
-void Painter::draw_cell(int col, int row, Cell cell, CaretMode caret) {
+void Painter::draw_cell(int col, int row, Cell cell, bool wide, CaretMode caret) {
     int cw = fonts_.cell_width(), ch = fonts_.cell_height();
-    int x0 = col * cw, y0 = row * ch;
+    int x0 = col * cw, y0 = row * ch, width = wide ? 2 * cw : cw;
     uint32_t fg = 0xFF000000 | palette[cell.attr & 15], bg = 0xFF000000 | palette[cell.attr >> 4 & 15];
-    uint32_t cp = cell_code_point(cell.ch);
-    fill(x0, y0, cw, ch, bg);
-    if (!draw_box(x0, y0, cp, fg) && !draw_block(x0, y0, cp, fg)) {
-        const std::vector<uint8_t>& mask = fonts_.glyph(cp);
-        int h = std::min(ch, frame_->h - y0), w = std::min(cw, frame_->w - x0);
+    uint32_t cp = cell_code_point(cell.ch);  // 0 for a tail without its character: a blank
+    fill(x0, y0, width, ch, bg);
+    if (wide || (!draw_box(x0, y0, cp, fg) && !draw_block(x0, y0, cp, fg))) {
+        const std::vector<uint8_t>& mask = fonts_.glyph(cp, wide);
+        int h = std::min(ch, frame_->h - y0), w = std::min(width, frame_->w - x0);
         for (int y = 0; y < h; ++y) {
             auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame_->pixels) + (y0 + y) * frame_->pitch) + x0;
-            const uint8_t* m = mask.data() + static_cast<size_t>(y) * cw;
+            const uint8_t* m = mask.data() + static_cast<size_t>(y) * width;
             for (int x = 0; x < w; ++x)
                 if (m[x]) p[x] = blend(bg, fg, m[x]);
         }
@@ -160,7 +160,7 @@ void Painter::draw_cell(int col, int row, Cell cell, CaretMode caret) {
     int top = caret == CaretMode::big ? 0 : std::max(ch - 4, 0);
     for (int y = y0 + top; y < y0 + ch && y < frame_->h; ++y) {
         auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame_->pixels) + y * frame_->pitch);
-        for (int x = x0; x < x0 + cw && x < frame_->w; ++x) p[x] ^= 0x00FFFFFF;
+        for (int x = x0; x < x0 + width && x < frame_->w; ++x) p[x] ^= 0x00FFFFFF;
     }
 }
 
@@ -195,16 +195,29 @@ void Painter::paint(std::vector<SDL_Rect>& changed) {
         int n = std::min(cols, static_cast<int>(cells.size()));
         int first = -1, last = -1;
         for (int c = 0; c < n; ++c) {
-            Cell& shown = shown_[static_cast<size_t>(r) * grid_w_ + c];
-            bool caret_here = caret != CaretMode::hidden && c == caret_col && r == caret_row;
-            bool caret_was = caret_ != CaretMode::hidden && c == caret_col_ && r == caret_row_;
-            bool caret_changed = (caret_here || caret_was) &&
-                                 (caret != caret_ || caret_col != caret_col_ || caret_row != caret_row_);
-            if (shown == cells[c] && !caret_changed) continue;
-            shown = cells[c];
-            draw_cell(c, r, shown, caret_here ? caret : CaretMode::hidden);
+            Cell* shown = &shown_[static_cast<size_t>(r) * grid_w_ + c];
+            // A wide character and its tail are drawn together, from the character.
+            bool wide = c + 1 < n && (cells[c + 1].ch & CELL_WIDE_TAIL) && !(cells[c].ch & CELL_WIDE_TAIL);
+            bool tail_changed = wide && shown[1] != cells[c + 1];
+            bool caret_changed = false;
+            bool caret_here = false;
+            for (int k = 0; k <= (wide ? 1 : 0); ++k) {
+                bool here = caret != CaretMode::hidden && c + k == caret_col && r == caret_row;
+                bool was = caret_ != CaretMode::hidden && c + k == caret_col_ && r == caret_row_;
+                caret_here = caret_here || here;
+                caret_changed = caret_changed || ((here || was) && (caret != caret_ || caret_col != caret_col_ ||
+                                                                    caret_row != caret_row_));
+            }
+            if (*shown == cells[c] && !tail_changed && !caret_changed) {
+                if (wide) ++c;
+                continue;
+            }
+            shown[0] = cells[c];
+            if (wide) shown[1] = cells[c + 1];
+            draw_cell(c, r, cells[c], wide, caret_here ? caret : CaretMode::hidden);
             if (first < 0) first = c;
-            last = c;
+            last = wide ? c + 1 : c;
+            if (wide) ++c;
         }
         if (first >= 0) changed.push_back(SDL_Rect{first * cw, r * ch, (last - first + 1) * cw, ch});
     }

@@ -25,7 +25,8 @@ public:
     SDL_Surface* framebuffer() const { return frame_; }
 
 private:
-    void draw_cell(int col, int row, Cell cell, CaretMode caret);
+    // A wide character covers its cell and the next.
+    void draw_cell(int col, int row, Cell cell, bool wide, CaretMode caret);
     void fill(int x, int y, int w, int h, uint32_t colour);
     bool draw_box(int x0, int y0, uint32_t cp, uint32_t fg);
     bool draw_block(int x0, int y0, uint32_t cp, uint32_t fg);

@@ -88,3 +88,33 @@ bool save_placement(int x, int y, int w, int h, bool maximised) {
     out << format_placement(x, y, w, h, maximised);
     return static_cast<bool>(out.flush());
 }
+
+int from_far_edge(int given, int desktop_size, int outer_size) {
+    return given < 0 ? given + desktop_size - outer_size + 1 : given;
+}
+
+Rect fit_on_screen(Rect client, Frame frame, const std::vector<Rect>& work_areas, int cell_w, int cell_h) {
+    if (work_areas.empty() || cell_w <= 0 || cell_h <= 0) return client;
+    Rect outer{client.x - frame.left, client.y - frame.top, client.w + frame.left + frame.right,
+               client.h + frame.top + frame.bottom};
+    const Rect* area = &work_areas[0];
+    long long best = 0;
+    for (const Rect& a : work_areas) {
+        long long w = std::min(outer.x + outer.w, a.x + a.w) - std::max(outer.x, a.x);
+        long long h = std::min(outer.y + outer.h, a.y + a.h) - std::max(outer.y, a.y);
+        if (w > 0 && h > 0 && w * h > best) best = w * h, area = &a;
+    }
+    auto cut = [](int size, int room, int cell) {
+        if (size <= room) return size;
+        return std::max(8, room / cell) * cell;
+    };
+    client.w = cut(client.w, area->w - frame.left - frame.right, cell_w);
+    client.h = cut(client.h, area->h - frame.top - frame.bottom, cell_h);
+    outer.w = client.w + frame.left + frame.right;
+    outer.h = client.h + frame.top + frame.bottom;
+    outer.x = std::max(area->x, std::min(outer.x, area->x + area->w - outer.w));
+    outer.y = std::max(area->y, std::min(outer.y, area->y + area->h - outer.h));
+    client.x = outer.x + frame.left;
+    client.y = outer.y + frame.top;
+    return client;
+}

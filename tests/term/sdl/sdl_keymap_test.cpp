@@ -84,22 +84,45 @@ std::vector<int> text_codes(const char* utf8) {
     return codes;
 }
 
-TEST(SdlKeymap, TextIsMappedToCodePage437) {
+TEST(SdlKeymap, TextIsTypedAsCharacters) {
+    constexpr int U = KEY_UNICODE;
     EXPECT_EQ(text_codes("aZ ~"), (std::vector<int>{'a', 'Z', ' ', '~'}));
-    EXPECT_EQ(text_codes("\xC3\xA9"), (std::vector<int>{0x82}));            // é
-    EXPECT_EQ(text_codes("\xE2\x96\x91\xE2\x94\x80"), (std::vector<int>{0xB0, 0xC4}));  // ░─
-    EXPECT_EQ(text_codes("\xE2\x82\xAC" "a"), (std::vector<int>{'a'}));       // € has no byte
+    EXPECT_EQ(text_codes("\xC3\xA9"), (std::vector<int>{U | 0xE9}));                           // é
+    EXPECT_EQ(text_codes("\xE2\x82\xAC" "a"), (std::vector<int>{U | 0x20AC, 'a'}));            // €
+    EXPECT_EQ(text_codes("\xE4\xB8\xAD\xF0\x9F\x98\x80"), (std::vector<int>{U | 0x4E2D, U | 0x1F600}));  // 中😀
+    EXPECT_EQ(text_codes("@{["), (std::vector<int>{'@', '{', '['}));
     EXPECT_EQ(text_codes("a\r\nb"), (std::vector<int>{'a', 'b'}));
-    EXPECT_EQ(text_codes("\xE9"), (std::vector<int>{0x82}));                   // stray Latin-1 byte
-    EXPECT_EQ(text_codes("\xE2\x82"), (std::vector<int>{0x83}));  // cut short: the bytes as Latin-1
+    EXPECT_EQ(text_codes("\xE9"), (std::vector<int>{U | 0xE9}));          // stray Latin-1 byte
+    EXPECT_EQ(text_codes("\xE2\x82"), (std::vector<int>{U | 0xE2, U | 0x82}));  // cut short
+    EXPECT_EQ(text_codes("\xC0\xAF"), (std::vector<int>{U | 0xC0, U | 0xAF}));  // over-long "/"
 }
 
-TEST(SdlKeymap, ClipboardTextRoundTrips) {
-    std::string bytes = "a\tb\r\n\x82\xB0\xFF";
-    std::string utf8 = bytes_to_utf8(bytes.data(), bytes.size());
-    EXPECT_EQ(utf8, "a\tb\r\n\xC3\xA9\xE2\x96\x91\xC2\xA0");
-    EXPECT_EQ(utf8_to_bytes(utf8.c_str()), bytes);
-    EXPECT_EQ(utf8_to_bytes("x\xE2\x82\xACy"), "x?y");
+// A dropped name is typed so that the prompt holds its very bytes.
+TEST(SdlKeymap, DroppedNamesKeepTheirBytes) {
+    std::vector<RawKey> keys;
+    map_name("caf\xC3\xA9.txt", keys);
+    std::vector<int> codes;
+    for (const RawKey& k : keys) codes.push_back(k.code);
+    EXPECT_EQ(codes, (std::vector<int>{'c', 'a', 'f', KEY_UNICODE | 0xE9, '.', 't', 'x', 't'}));
+    keys.clear();
+    map_name("a\xE9", keys);  // not UTF-8: the byte itself
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[1].code, 0xE9);
+}
+
+TEST(SdlKeymap, DesktopTextIsUtf8) {
+    EXPECT_EQ(bytes_to_utf8("caf\xC3\xA9.txt", 9), "caf\xC3\xA9.txt");  // UTF-8 stays as it is
+    std::string bytes = "a\tb\r\n\x82\xB0\xFF";                         // code page 437 text
+    EXPECT_EQ(bytes_to_utf8(bytes.data(), bytes.size()), "a\tb\r\n\xC3\xA9\xE2\x96\x91\xC2\xA0");
+    EXPECT_TRUE(is_utf8("", 0));
+    EXPECT_FALSE(is_utf8("\xED\xA0\x80", 3));  // a surrogate
+    EXPECT_FALSE(is_utf8("\xF4\x90\x80\x80", 4));  // past U+10FFFF
+    // Copies leave with LF line ends; a CR alone stays.
+    std::string copied = "one\r\ntwo\rthree\r\n\xC3\xA9";
+    EXPECT_EQ(clipboard_out(copied.data(), copied.size()), "one\ntwo\rthree\n\xC3\xA9");
+    // Message boxes show tabs as blanks up to the next multiple of 8.
+    std::string usage = "-a\tall\nxyzabcdefg\tz\n\t.";
+    EXPECT_EQ(message_text(usage.data(), usage.size()), "-a      all\nxyzabcdefg      z\n        .");
 }
 
 TEST(SdlKeymap, ShiftStateBits) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -79,35 +80,43 @@ std::string read_file(const fs::path& path) {
     return s.str();
 }
 
-// One X server for the whole test program: the caller's display, or an Xvfb of our own.
+// An X server: one for the whole test program (the caller's display, or an
+// Xvfb of our own), or a private Xvfb for a test that changes or ends it.
 class Display {
 public:
     static Display& get() {
-        static Display display;
+        static Display display(false);
         return display;
     }
-    ~Display() {
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            waitpid(xvfb_, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    Display() {
+    explicit Display(bool own) {
         const char* given = std::getenv("DISPLAY");
-        if (given && *given) {
+        if (!own && given && *given) {
             name_ = given;
             return;
         }
+        start_xvfb();
+    }
+    ~Display() { stop(); }
+    const std::string& name() const { return name_; }
+    // Ends the server as a crash or a lost connection would.
+    void stop() {
+        if (xvfb_ > 0) {
+            kill(xvfb_, SIGKILL);
+            waitpid(xvfb_, nullptr, 0);
+        }
+        xvfb_ = -1;
+    }
+
+private:
+    void start_xvfb() {
         if (!executable("/usr/bin/Xvfb")) return;
         // Xvfb picks a free display itself and names it on a pipe, so test
         // programs running side by side never fight over one.
         int pipe_fds[2];
         if (pipe(pipe_fds) != 0) return;
         pid_t pid = spawn({"/usr/bin/Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", "2800x1800x24",
-                           "-nolisten", "tcp"},
+                           // A layout set before vux connects must stay.
+                           "-noreset", "-nolisten", "tcp"},
                           {});
         close(pipe_fds[1]);
         std::string number;
@@ -232,7 +241,7 @@ std::string compare(const Picture& pic, const Grid& grid, int& caret_col, int& c
 class WindowHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Display::get().name().empty()) GTEST_SKIP() << "no display and no Xvfb";
+        if (display_->name().empty()) GTEST_SKIP() << "no display and no Xvfb";
         if (!executable("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool";
         dir_ = fs::temp_directory_path() / ("vux-window-" + std::to_string(getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -250,7 +259,7 @@ protected:
     }
 
     std::vector<std::string> env() const {
-        return {"DISPLAY=" + Display::get().name(), "HOME=" + dir_.string(), "VUX_HOME=" + (dir_ / "config").string(),
+        return {"DISPLAY=" + display_->name(), "HOME=" + dir_.string(), "VUX_HOME=" + (dir_ / "config").string(),
                 "XDG_STATE_HOME=" + (dir_ / "state").string(), "VUX_SCREENSHOT=" + shot().string(),
                 "PATH=/usr/bin:/bin",
                 // SDL and X11 keep their allocations until exit; vux's own are checked by the headless tests.
@@ -321,6 +330,34 @@ protected:
         return diff;
     }
 
+    // A server of the test's own, for a test that changes or ends it.
+    void use_own_display() {
+        own_display_ = std::make_unique<Display>(true);
+        display_ = own_display_.get();
+        if (display_->name().empty()) GTEST_SKIP() << "no Xvfb";
+    }
+    // XTEST events in one flush (see xtest.py).
+    void xtest(const std::vector<std::string>& events) {
+        std::vector<std::string> args = {"/usr/bin/python3", std::string(VUX_TEST_DATA) + "/term/sdl/xtest.py"};
+        args.insert(args.end(), events.begin(), events.end());
+        pid_t pid = spawn(args, env());
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(wait_exit(pid), 0);
+    }
+    // The pointer's place on the screen for the centre of a cell.
+    std::string cell_on_screen(int col, int row, int cols, int rows) {
+        Picture pic;
+        EXPECT_TRUE(read_bmp(shot(), pic));
+        std::string geometry = xdotool_out({"getwindowgeometry", window_});
+        int x = 0, y = 0;
+        size_t at = geometry.find("Position: ");
+        if (at != std::string::npos) std::sscanf(geometry.c_str() + at, "Position: %d,%d", &x, &y);
+        int cw = pic.w / cols, ch = pic.h / rows;
+        return "m" + std::to_string(x + col * cw + cw / 2) + "," + std::to_string(y + row * ch + ch / 2);
+    }
+
+    std::unique_ptr<Display> own_display_;
+    Display* display_ = &Display::get();
     fs::path dir_;
     pid_t pid_ = -1;
     int status_ = 0;
@@ -420,6 +457,64 @@ TEST_F(WindowHost, MenuFrameLinesJoin) {
             }
         }
     EXPECT_GT(lines, 5);
+}
+
+// A display that goes away (a crash, a lost ssh -X link) is a hang-up: the
+// modified buffer goes to NAME.save and vux ends with status 1, never hangs.
+TEST_F(WindowHost, LosingTheDisplaySavesTheWorkAndEnds) {
+    use_own_display();
+    start({"-80x25", "a.c"});
+    type("xyz");
+    int col, row;
+    ASSERT_EQ(settles_to(headless("\"xyz\"", 80, 25), col, row), "");
+    own_display_->stop();
+    ASSERT_EQ(wait_exit(pid_, 10s), 1);
+    pid_ = -1;
+    EXPECT_EQ(read_file(dir_ / "a.c.save"), "xyzint main() {\n    return 0;\n}\n");
+    EXPECT_EQ(read_file(dir_ / "a.c"), "int main() {\n    return 0;\n}\n");
+}
+
+// A display that does not open never leaves vux running unseen on some other
+// video driver: with no terminal either it says so and ends.
+TEST_F(WindowHost, ADisplayThatDoesNotOpenIsNoDisplay) {
+    for (const char* host_option : {"", "--window"}) {
+        std::string command = std::string("exec ") + VUX_BINARY + " " + host_option + " a.c 2>err";
+        std::vector<std::string> environment = env();
+        environment[0] = "DISPLAY=:4093";  // no server there
+        pid_t pid = spawn({"/bin/sh", "-c", command}, environment, nullptr, dir_.c_str());
+        ASSERT_GT(pid, 0);
+        EXPECT_EQ(wait_exit(pid, 10s), 1) << host_option;
+        EXPECT_NE(read_file(dir_ / "err").find("vux: no display and no terminal"), std::string::npos)
+            << host_option << ": " << read_file(dir_ / "err");
+    }
+}
+
+// On a German layout AltGr (ISO_Level3_Shift on the right alt key, key code
+// 108, which SDL reports as right alt) types @ { [ with q 7 8 and never opens
+// the menu bar.
+TEST_F(WindowHost, AltGrTypesOnAGermanLayout) {
+    use_own_display();
+    pid_t setxkbmap = spawn({"/usr/bin/setxkbmap", "de"}, env());
+    ASSERT_GT(setxkbmap, 0);
+    if (wait_exit(setxkbmap) != 0) GTEST_SKIP() << "setxkbmap de failed";
+    start({"-80x25", "a.c"});
+    for (const char* key : {"24", "16", "17"})  // q 7 8
+        xtest({"k108+", std::string("k") + key + "+", std::string("k") + key + "-", "k108-"});
+    int col, row;
+    EXPECT_EQ(settles_to(headless("\"@{[\"", 80, 25), col, row), "");
+}
+
+// A click whose press and release arrive together still clicks, and an
+// alt+letter chord typed fast still opens the menu.
+TEST_F(WindowHost, FastClicksAndChordsCount) {
+    start({"-80x25", "a.c"});
+    xtest({cell_on_screen(7, 1, 80, 25), "b1+", "b1-"});
+    int col, row;
+    EXPECT_EQ(settles_to(headless("click:7,1", 80, 25), col, row), "");
+    EXPECT_EQ(col, 7);
+    EXPECT_EQ(row, 1);
+    xtest({"k64+", "k41+", "k41-", "k64-"});  // alt+f
+    EXPECT_EQ(settles_to(headless("click:7,1 alt+f", 80, 25), col, row), "");
 }
 
 }  // namespace
