@@ -364,6 +364,7 @@ private:
     std::deque<RawKey> pending_;
     bool snap_pending_ = false;
     Clock::time_point snap_at_;
+    std::vector<Clock::time_point> place_again_;
     int normal_x_ = 0, normal_y_ = 0, normal_w_ = 0, normal_h_ = 0;
     std::atomic<unsigned long> clipboard_owner_{0};
     std::string clipboard_text_;
@@ -437,7 +438,11 @@ bool SdlHost::create_window() {
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     SDL_ShowWindow(window_);
-    if (!maximised) place_on_screen();
+    if (!maximised) {
+        place_on_screen();
+        // The window manager tells the frame's size a little after the window shows.
+        place_again_ = {Clock::now() + std::chrono::milliseconds(150), Clock::now() + std::chrono::milliseconds(600)};
+    }
     normal_w_ = w;
     normal_h_ = h;
     remember_placement();
@@ -505,7 +510,7 @@ void SdlHost::window_main() {
     }
     paint();
     while (!quit_) {
-        int timeout = !pending_.empty() ? 5 : snap_pending_ || box_shown_ ? 20 : 200;
+        int timeout = !pending_.empty() ? 5 : snap_pending_ || box_shown_ || !place_again_.empty() ? 20 : 200;
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, timeout)) {
             event(e);
@@ -514,6 +519,10 @@ void SdlHost::window_main() {
         feed_keys();
         check_box();
         if (snap_pending_ && Clock::now() >= snap_at_) snap();
+        if (!place_again_.empty() && Clock::now() >= place_again_.front()) {
+            place_again_.erase(place_again_.begin());
+            if (!(SDL_GetWindowFlags(window_) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN))) place_on_screen();
+        }
         serve_requests();
         if (!quit_ && repaint_wanted_.exchange(false)) paint();
     }

@@ -82,3 +82,47 @@ TEST(WindowPlacementFile, SavedInTheStateDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FitCase {
+    const char* name;
+    Rect client;
+    Rect expected;
+};
+
+// One 1600 x 1000 screen with a 30-px panel at its top, cells of 10 x 20, and
+// a frame of 1 px at the sides, 20 on top and 5 below.
+TEST(FitOnScreen, TheWindowLiesWhollyInAWorkArea) {
+    const std::vector<Rect> areas = {{0, 30, 1600, 970}};
+    const Frame frame{1, 20, 1, 5};
+    const FitCase cases[] = {
+        {"already inside", {101, 150, 800, 400}, {101, 150, 800, 400}},
+        {"off the right and bottom", {1500, 900, 800, 400}, {799, 595, 800, 400}},
+        {"above and left of the screen", {-300, -200, 800, 400}, {1, 50, 800, 400}},
+        {"far off every screen", {5000, -3000, 800, 400}, {799, 50, 800, 400}},
+        {"taller than the work area: fewer rows", {41, 60, 1520, 1520}, {41, 55, 1520, 940}},
+        {"wider than the screen: fewer columns", {0, 50, 2000, 400}, {1, 50, 1590, 400}},
+        {"never below 8 x 8 cells", {0, 0, 80, 160}, {1, 50, 80, 160}},
+    };
+    for (const FitCase& c : cases) {
+        Rect got = fit_on_screen(c.client, frame, areas, 10, 20);
+        EXPECT_EQ(got, c.expected) << c.name << ": " << got.x << "," << got.y << " " << got.w << "x" << got.h;
+    }
+}
+
+TEST(FitOnScreen, TheScreenItOverlapsMostIsKept) {
+    const std::vector<Rect> areas = {{0, 0, 1000, 800}, {1000, 0, 1920, 1080}};
+    // Mostly on the second screen and too tall for the first: it stays on the second.
+    Rect got = fit_on_screen({900, 100, 800, 900}, Frame{}, areas, 10, 20);
+    EXPECT_EQ(got, (Rect{1000, 100, 800, 900}));
+    EXPECT_EQ(fit_on_screen({100, 100, 800, 900}, Frame{}, areas, 10, 20), (Rect{100, 0, 800, 800}));
+}
+
+TEST(FitOnScreen, FarEdgeCoordinates) {
+    EXPECT_EQ(from_far_edge(-1, 1600, 1002), 598);  // the frame's right edge on the desktop's
+    EXPECT_EQ(from_far_edge(-11, 1600, 1002), 588);
+    EXPECT_EQ(from_far_edge(40, 1600, 1002), 40);
+}
+
+}  // namespace

@@ -517,4 +517,122 @@ TEST_F(WindowHost, FastClicksAndChordsCount) {
     EXPECT_EQ(settles_to(headless("click:7,1 alt+f", 80, 25), col, row), "");
 }
 
+// Pastes of any size (a 10 MB one comes in parts, INCR), copies with LF line
+// ends, and a copy that stays in the clipboard after vux has ended.
+TEST_F(WindowHost, ClipboardTakesLargePastesAndKeepsCopies) {
+    if (!executable("/usr/bin/xclip")) GTEST_SKIP() << "no xclip";
+    use_own_display();
+    std::string big;
+    for (int i = 0; big.size() < 10u * 1024 * 1024; ++i) big += "line " + std::to_string(i) + " of the paste\n";
+    std::ofstream(dir_ / "big.txt") << big;
+    pid_t xclip = spawn({"/bin/sh", "-c", "exec /usr/bin/xclip -selection clipboard -i big.txt"}, env(), nullptr,
+                        dir_.c_str());
+    ASSERT_EQ(wait_exit(xclip), 0);
+    start({"-80x25", "pasted.txt"});
+    xdotool({"key", "ctrl+F10"});  // Clipboard Paste
+    xdotool({"key", "Escape"});    // "operation is too big to be undone"
+    xdotool({"key", "ctrl+z"});    // Save and quit
+    ASSERT_EQ(wait_exit(pid_, 60s), 0);
+    pid_ = -1;
+    EXPECT_TRUE(read_file(dir_ / "pasted.txt") == big) << read_file(dir_ / "pasted.txt").size() << " bytes";
+
+    fs::remove(shot());
+    start({"-80x25", "a.c"});
+    xdotool({"key", "shift+Down", "shift+Down", "ctrl+F9"});  // two lines, Clipboard Copy
+    xdotool({"key", "ctrl+q"});
+    ASSERT_EQ(wait_exit(pid_), 1);  // the status of Quit
+    pid_ = -1;
+    pid_t reader = spawn({"/bin/sh", "-c", "exec /usr/bin/xclip -selection clipboard -o > copied"}, env(), nullptr,
+                         dir_.c_str());
+    ASSERT_EQ(wait_exit(reader, 10s), 0);
+    EXPECT_EQ(read_file(dir_ / "copied"), "int main() {\n    return 0;\n");
+}
+
+// With a window manager (openbox): the window opens where it was, never
+// creeping by its frame; a window larger than the screen gets fewer cells; a
+// position counted from the far edges puts the frame's corner on the screen's.
+TEST_F(WindowHost, PlacementWithAWindowManager) {
+    if (!executable("/usr/bin/openbox") || !executable("/usr/bin/xwininfo")) GTEST_SKIP() << "no openbox or xwininfo";
+    use_own_display();
+    pid_t wm = spawn({"/usr/bin/openbox"}, env());
+    ASSERT_GT(wm, 0);
+    // Ready once it has announced itself on the root window.
+    ASSERT_TRUE(wait_until([&] {
+        pid_t pid = spawn({"/bin/sh", "-c", "exec /usr/bin/xprop -root _NET_SUPPORTING_WM_CHECK > wm"}, env(), nullptr,
+                          dir_.c_str());
+        return wait_exit(pid) == 0 && read_file(dir_ / "wm").find("window id") != std::string::npos;
+    }));
+    struct Placed {
+        int x = 0, y = 0, w = 0, h = 0;
+    };
+    // The client area's place on the screen and the frame's extents (left, right, top, bottom).
+    auto placed = [&](std::vector<int>* frame = nullptr) {
+        Placed p;
+        std::vector<std::string> args = {"/bin/sh", "-c", "exec /usr/bin/xwininfo -id " + window_ + " > wininfo"};
+        pid_t pid = spawn(args, env(), nullptr, dir_.c_str());
+        EXPECT_EQ(wait_exit(pid), 0);
+        std::string info = read_file(dir_ / "wininfo");
+        auto field = [&](const char* name) {
+            size_t at = info.find(name);
+            return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + std::strlen(name));
+        };
+        p.x = field("Absolute upper-left X:");
+        p.y = field("Absolute upper-left Y:");
+        p.w = field("Width:");
+        p.h = field("Height:");
+        if (frame) {
+            pid = spawn({"/bin/sh", "-c", "exec /usr/bin/xprop -id " + window_ + " _NET_FRAME_EXTENTS > extents"}, env(),
+                        nullptr, dir_.c_str());
+            EXPECT_EQ(wait_exit(pid), 0);
+            std::string e = read_file(dir_ / "extents");
+            frame->assign(4, 0);
+            size_t at = e.find('=');
+            if (at != std::string::npos)
+                std::sscanf(e.c_str() + at + 1, "%d, %d, %d, %d", &(*frame)[0], &(*frame)[1], &(*frame)[2], &(*frame)[3]);
+        }
+        return p;
+    };
+    auto quit = [&] {
+        xdotool({"key", "ctrl+q"});
+        ASSERT_EQ(wait_exit(pid_), 1);
+        pid_ = -1;
+        fs::remove(shot());
+    };
+    start({"a.c"});
+    std::this_thread::sleep_for(800ms);  // the frame is known and the window settled
+    Placed first = placed();
+    quit();
+    for (int run = 0; run < 2; ++run) {
+        start({"a.c"});
+        std::this_thread::sleep_for(800ms);
+        Placed again = placed();
+        EXPECT_EQ(again.x, first.x) << "run " << run;
+        EXPECT_EQ(again.y, first.y) << "run " << run;
+        EXPECT_EQ(again.w, first.w);
+        EXPECT_EQ(again.h, first.h);
+        quit();
+    }
+    // The screen is 2800 x 1800: 40 rows of a 64-pixel font do not fit.
+    fs::remove(dir_ / "state" / "vux" / "window");
+    std::vector<std::string> environment = env();
+    environment.push_back("VUX_FONT=:64");
+    pid_ = spawn({VUX_BINARY, "--window", "--1+-1", "a.c"}, environment, nullptr, dir_.c_str());
+    ASSERT_TRUE(wait_until([&] { return fs::exists(shot()); }));
+    ASSERT_TRUE(wait_until([&] { return !(window_ = xdotool_out({"search", "--pid", std::to_string(pid_), "--name", "VUX"})).empty(); }));
+    window_ = window_.substr(0, window_.find('\n'));
+    std::this_thread::sleep_for(800ms);
+    std::vector<int> frame;
+    Placed big = placed(&frame);
+    ASSERT_EQ(frame.size(), 4u);
+    EXPECT_GT(frame[2], 0) << "openbox gives the window a title bar";
+    EXPECT_EQ(big.x + big.w + frame[1], 2800);
+    EXPECT_EQ(big.y + big.h + frame[3], 1800);
+    EXPECT_GE(big.y - frame[2], 0);
+    EXPECT_LT(big.h, 1800);
+    xdotool({"windowfocus", "--sync", window_});
+    quit();
+    kill(wm, SIGTERM);
+    waitpid(wm, nullptr, 0);
+}
+
 }  // namespace
