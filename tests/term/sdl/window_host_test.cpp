@@ -540,7 +540,7 @@ TEST_F(WindowHost, ClipboardTakesLargePastesAndKeepsCopies) {
     start({"-80x25", "a.c"});
     xdotool({"key", "shift+Down", "shift+Down", "ctrl+F9"});  // two lines, Clipboard Copy
     xdotool({"key", "ctrl+q"});
-    ASSERT_EQ(wait_exit(pid_), 1);  // the status of Quit
+    ASSERT_EQ(wait_exit(pid_), 0);  // nothing was changed
     pid_ = -1;
     pid_t reader = spawn({"/bin/sh", "-c", "exec /usr/bin/xclip -selection clipboard -o > copied"}, env(), nullptr,
                          dir_.c_str());
@@ -594,7 +594,7 @@ TEST_F(WindowHost, PlacementWithAWindowManager) {
     };
     auto quit = [&] {
         xdotool({"key", "ctrl+q"});
-        ASSERT_EQ(wait_exit(pid_), 1);
+        ASSERT_EQ(wait_exit(pid_), 0);  // nothing was changed
         pid_ = -1;
         fs::remove(shot());
     };
