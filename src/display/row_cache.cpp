@@ -8,6 +8,7 @@
 #include "display/display_state.h"
 #include "display/message_line.h"
 #include "display/text_window.h"
+#include "model/line.h"
 #include "term/screen.h"
 #include "util/utf8.h"
 
@@ -95,12 +96,27 @@ void clear_to(int end) {
 }
 
 void put_text_to(const char* text, int end) {
-    for (; *text; ++text) {
+    // Text shown for a UTF-8 buffer (a search text, a name) is UTF-8 too.
+    bool utf8 = utf8_buffer();
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    int length = static_cast<int>(std::strlen(text));
+    for (int i = 0; i < length;) {
         if (screen.cursor_col >= end) {
             // Keep the cursor where the whole text would have left it.
-            term_goto(screen.cursor_col + static_cast<int>(std::strlen(text)), screen.cursor_row);
+            term_goto(screen.cursor_col + (length - i), screen.cursor_row);
             return;
         }
-        term_putc(static_cast<unsigned char>(*text));
+        if (!utf8 || p[i] < 0x80) {
+            term_putc(p[i++]);
+            continue;
+        }
+        Utf8Char c = utf8_char_at(p, length, i);
+        i = c.end;
+        if (c.width == 2 && screen.cursor_col + 1 >= end) {
+            term_putc(' ');
+        } else {
+            term_putc(utf8_cell(c.shown));
+            if (c.width == 2) term_putc(CELL_WIDE_TAIL);
+        }
     }
 }

@@ -28,9 +28,8 @@ void cut_for_typing() {
     cut_selection(true);
 }
 
-// The bytes a typed key puts into the buffer: a character above U+007F as
-// UTF-8 in a UTF-8 buffer and as its code page 437 byte in an 8-bit one, where
-// a character without such a glyph is refused (0 bytes, with a message).
+}  // namespace
+
 int typed_bytes(const Buffer* buffer, KeyCode key, unsigned char* out) {
     uint32_t cp = static_cast<uint32_t>(key & ~KEY_UNICODE);
     if (!(key & KEY_UNICODE)) {
@@ -50,8 +49,6 @@ int typed_bytes(const Buffer* buffer, KeyCode key, unsigned char* out) {
     out[0] = static_cast<unsigned char>(byte);
     return 1;
 }
-
-}  // namespace
 
 bool use_real_tabs(const Buffer* buffer) {
     if (buffer->syntax && (buffer->syntax->realtabs == 0 || buffer->syntax->realtabs == 1))

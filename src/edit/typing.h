@@ -1,7 +1,14 @@
 // Typing, deletion and small edits.
 #pragma once
 
+#include "term/keys.h"
+
 struct Buffer;
+
+// The bytes a typed key puts into buffer (out holds 4): a character above
+// U+007F as UTF-8 in a UTF-8 buffer and as its code page 437 byte in an 8-bit
+// one, where a character without such a glyph is refused (0, with a message).
+int typed_bytes(const Buffer* buffer, KeyCode key, unsigned char* out);
 
 // A position stored by Remember position: a file name and a line > 0.
 bool position_remembered();

@@ -98,12 +98,11 @@ void browse(const char* text) {
     show_message_text(searching.c_str(), 0);
     term_refresh();
 
-    SearchPattern pattern = make_pattern(text, SEARCH_KEYWORD);
     std::vector<Entry> entries;
     for (int i = 0; i < buffer_count; ++i) {
         Buffer* buffer = buffers[i];
         if (buffer->flags & (BUF_BINARY | BUF_HEX | BUF_KILL | BUF_ERRORS)) continue;
-        collect(pattern, buffer, entries);
+        collect(make_pattern(text, SEARCH_KEYWORD, buffer->flags & BUF_UTF8), buffer, entries);
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
         return a.key != b.key ? a.key < b.key : (!a.header && b.header);

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "display/message_line.h"
 #include "display/text_window.h"
+#include "edit/typing.h"
 #include "edit/view.h"
 #include "loop/commands.h"
 #include "loop/key_reader.h"
@@ -21,6 +22,7 @@
 #include "term/screen.h"
 #include "ui/dialog.h"
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -73,6 +75,13 @@ void show_prompt(const char* string, bool fresh, int result) {
     show_message_text(text.c_str(), 0);
 }
 
+// Where the last character of the search text starts (a whole UTF-8
+// character in a UTF-8 buffer, one byte otherwise).
+int search_text_char_start(const char* text, int length) {
+    if (!utf8_buffer()) return length - 1;
+    return utf8_prev_char(reinterpret_cast<const unsigned char*>(text), length, length);
+}
+
 }  // namespace
 
 void set_search_cursor(Line* line, int index) {
@@ -84,7 +93,7 @@ void set_search_cursor(Line* line, int index) {
 
 int find_forward_from(const char* string, Line* line, int column) {
     Buffer* buffer = current_buffer();
-    SearchPattern pattern = make_pattern(string, SearchMode);
+    SearchPattern pattern = make_pattern(string, SearchMode, utf8_buffer());
     LineCount count(buffer);
     int delta = 0;
     for (;;) {
@@ -105,6 +114,7 @@ int find_forward_from(const char* string, Line* line, int column) {
         if (step == GREP_NO_FILE) return FIND_NONE_FORWARD;
         if (step == GREP_FAILED) return FIND_FILE_FAILED;
         buffer = current_buffer();
+        pattern = make_pattern(string, SearchMode, utf8_buffer());
         line = buffer->first_line;
         set_search_cursor(line, 0);
         buffer->line_number_cache = 1;
@@ -125,7 +135,7 @@ int find_forward(const char* string, bool skip) {
 
 int find_backward(const char* string, bool skip) {
     Buffer* buffer = current_buffer();
-    SearchPattern pattern = make_pattern(string, SearchMode);
+    SearchPattern pattern = make_pattern(string, SearchMode, utf8_buffer());
     Line* line = buffer->cursor_line;
     int column = skip ? buffer->cursor_index - 1 : buffer->cursor_index;
     LineCount count(buffer);
@@ -148,6 +158,7 @@ int find_backward(const char* string, bool skip) {
         if (step == GREP_NO_FILE) return FIND_NONE_BACKWARD;
         if (step == GREP_FAILED) return FIND_FILE_FAILED;
         buffer = current_buffer();
+        pattern = make_pattern(string, SearchMode, utf8_buffer());
         line = last_line(buffer);
         set_search_cursor(line, line->length);
         buffer->line_number_cache = -1;
@@ -164,10 +175,13 @@ void word_at_cursor(char* out) {
     if (!buffer || !buffer->cursor_line) return;
     const Line* line = buffer->cursor_line;
     int index = buffer->cursor_index < line->length ? buffer->cursor_index : line->length;
-    while (index > 0 && is_word_char(line->text[index - 1])) --index;
+    while (index > 0 && word_char_at(line, prev_char(line, index))) index = prev_char(line, index);
     int n = 0;
-    while (index < line->length && n < SEARCH_TEXT_SIZE - 1 && is_word_char(line->text[index]))
-        out[n++] = static_cast<char>(line->text[index++]);
+    while (index < line->length && word_char_at(line, index)) {
+        int end = next_char(line, index);
+        if (n + end - index > SEARCH_TEXT_SIZE - 1) break;  // no half characters
+        while (index < end) out[n++] = static_cast<char>(line->text[index++]);
+    }
     out[n] = 0;
 }
 
@@ -262,9 +276,10 @@ void incremental_search(KeyCode invoking) {
         Buffer* buffer = current_buffer();
         Line* before = buffer->cursor_line;
         bool stepped = false, typed = false;
-        if (c == 8) {
+        if (c == 8 && !(key & KEY_UNICODE)) {
             if (length > 0) {
-                string[--length] = 0;
+                length = search_text_char_start(string, length);
+                string[length] = 0;
                 if (SearchMode == SEARCH_KEYWORD) {
                     return_to_slot(1);
                 } else if (s.top > 0) {
@@ -276,11 +291,14 @@ void incremental_search(KeyCode invoking) {
             bool back = key == KEY_UP || key == KEY_LEFT;
             result = back ? find_backward(string, true) : find_forward(string, true);
             stepped = true;
-        } else if ((c < 32 && c != 9) || length >= SEARCH_TEXT_SIZE - 1) {
+        } else if (((c < 32 && c != 9) && !(key & KEY_UNICODE)) || length >= SEARCH_TEXT_SIZE - 1) {
             // ignored
         } else {
+            unsigned char bytes[4];
+            int n = typed_bytes(current_buffer(), key, bytes);
+            if (n == 0 || length + n > SEARCH_TEXT_SIZE - 1) continue;
             if (SearchMode == SEARCH_KEYWORD) return_to_slot(1);
-            string[length++] = static_cast<char>(c);
+            for (int i = 0; i < n; ++i) string[length++] = static_cast<char>(bytes[i]);
             string[length] = 0;
             result = find_forward(string, false);
             typed = true;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -10,21 +11,72 @@ inline unsigned char lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 
 inline unsigned char upper(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; }
 inline bool is_letter(unsigned char c) { return lower(c) != upper(c); }
 
+// The folded form of the character at text[i] (n bytes available) written to
+// out when it takes as many bytes as the character; its length, or 0 when the
+// bytes stay as they are.
+int folded_char(const unsigned char* text, int n, int i, unsigned char* out) {
+    uint32_t cp;
+    int length = utf8_decode(text, n, i, cp);
+    if (cp >= UTF8_BAD_BYTE) return 0;
+    uint32_t fold = unicode_fold(cp);
+    if (fold == cp || utf8_encode(fold, out) != length) return 0;
+    return length;
+}
+
+// Relaxed comparison in a UTF-8 buffer: character by character.
+bool same_text_utf8(const SearchPattern& p, const unsigned char* at) {
+    for (int i = 0; i < p.length;) {
+        unsigned char c = at[i];
+        if (c < 0x80) {
+            if (lower(c) != p.text[i]) return false;
+            ++i;
+            continue;
+        }
+        unsigned char folded[4];
+        int n = folded_char(at, p.length, i, folded);
+        if (n == 0) {
+            if (c != p.text[i]) return false;
+            ++i;
+        } else {
+            if (std::memcmp(folded, p.text + i, n) != 0) return false;
+            i += n;
+        }
+    }
+    return true;
+}
+
 // An empty line has no text at all (a null pointer), and the C library's byte
 // functions must never see one, even with a count of 0.
 bool same_text(const SearchPattern& p, const unsigned char* at) {
     if (p.length == 0) return true;
     if (p.mode != SEARCH_RELAXED) return std::memcmp(at, p.text, p.length) == 0;
+    if (p.utf8) return same_text_utf8(p, at);
     for (int i = 0; i < p.length; ++i)
         if (lower(at[i]) != p.text[i]) return false;
     return true;
 }
 
+bool word_char_before(const SearchPattern& p, const unsigned char* text, int length, int column) {
+    unsigned char c = text[column - 1];
+    if (c < 0x80 || !p.utf8) return is_word_char(c);
+    uint32_t cp;
+    utf8_decode(text, length, utf8_prev_char(text, length, column), cp);
+    return is_unicode_word_char(cp);
+}
+
+bool word_char_after(const SearchPattern& p, const unsigned char* text, int length, int end) {
+    unsigned char c = text[end];
+    if (c < 0x80 || !p.utf8) return is_word_char(c);
+    uint32_t cp;
+    utf8_decode(text, length, end, cp);
+    return is_unicode_word_char(cp);
+}
+
 bool word_bounded(const SearchPattern& p, const unsigned char* text, int length, int column) {
     if (p.mode != SEARCH_KEYWORD) return true;
-    if (column > 0 && is_word_char(text[column - 1])) return false;
+    if (column > 0 && word_char_before(p, text, length, column)) return false;
     int end = column + p.length;
-    return end >= length || !is_word_char(text[end]);
+    return end >= length || !word_char_after(p, text, length, end);
 }
 
 // Column of the next pivot byte whose column - pivot lies in [from, last], or -1.
@@ -53,9 +105,10 @@ int previous_candidate(const SearchPattern& p, const unsigned char* text, int fr
 
 }  // namespace
 
-SearchPattern make_pattern(const char* text, int mode) {
+SearchPattern make_pattern(const char* text, int mode, bool utf8) {
     SearchPattern p;
     p.mode = mode == SEARCH_CASE || mode == SEARCH_KEYWORD ? mode : SEARCH_RELAXED;
+    p.utf8 = utf8;
     int n = 0;
     while (n < 79 && text[n]) {
         unsigned char c = static_cast<unsigned char>(text[n]);
@@ -63,6 +116,41 @@ SearchPattern make_pattern(const char* text, int mode) {
     }
     p.length = n;
     if (n == 0) return p;
+    if (utf8 && p.mode == SEARCH_RELAXED) {
+        for (int i = 0; i < n;) {
+            unsigned char folded[4];
+            int k = p.text[i] >= 0x80 ? folded_char(p.text, n, i, folded) : 0;
+            if (k) std::memcpy(p.text + i, folded, k);
+            i += k ? k : 1;
+        }
+        // The pivot: the first ASCII byte that is no letter, else the first
+        // ASCII letter; a pattern of other letters only is scanned for its
+        // first byte in both cases.
+        int letter = -1;
+        for (int i = 0; i < n; ++i) {
+            unsigned char c = p.text[i];
+            if (c < 0x80 && !is_letter(c)) {
+                p.pivot = i;
+                p.pivot_a = p.pivot_b = c;
+                return p;
+            }
+            if (c < 0x80 && letter < 0) letter = i;
+        }
+        if (letter >= 0) {
+            p.pivot = letter;
+            p.pivot_a = p.text[letter];
+            p.pivot_b = upper(p.pivot_a);
+            return p;
+        }
+        p.pivot = 0;
+        p.pivot_a = p.text[0];
+        p.pivot_b = p.text[0];
+        uint32_t cp;
+        int length = utf8_decode(p.text, n, 0, cp);
+        unsigned char other[4];
+        if (cp < UTF8_BAD_BYTE && utf8_encode(unicode_upper(cp), other) == length) p.pivot_b = other[0];
+        return p;
+    }
     // In relaxed mode a byte that is no letter needs one scan instead of two.
     p.pivot = 0;
     if (p.mode == SEARCH_RELAXED)

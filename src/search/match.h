@@ -12,10 +12,14 @@ struct SearchPattern {
     int mode = SEARCH_RELAXED;
     int pivot = 0;           // index of the scanned byte in text
     unsigned char pivot_a = 0, pivot_b = 0;  // equal unless a letter in relaxed mode
+    // Text of a UTF-8 buffer: relaxed mode folds the case of every letter
+    // (simple case folding, where both forms take the same bytes) and
+    // keyword mode takes Unicode letters and digits as word characters.
+    bool utf8 = false;
 };
 
 // Prepares at most 79 bytes of text for the mode (other modes count as relaxed).
-SearchPattern make_pattern(const char* text, int mode);
+SearchPattern make_pattern(const char* text, int mode, bool utf8 = false);
 
 // Whether the pattern matches the line's bytes at column (never across the line's end).
 bool match_at(const SearchPattern& pattern, const unsigned char* text, int length, int column);

@@ -7,6 +7,7 @@
 //   expected  the grid dumps expected, each after a line "--" (optional)
 //   status    the expected exit status (optional, default 124: the script was used up)
 //   stdout, stderr   expected output of the program (optional)
+//   saved/    files the working directory must hold afterwards, byte for byte (optional)
 //
 // The program runs in a fresh directory with VUX_HOME and XDG_STATE_HOME set to
 // fresh directories beside it (all in /tmp/vux-e2e-XXXXXX, which the outputs show as such), as: vux --headless --keys ../keys --dump ../out ARGS.
@@ -93,6 +94,7 @@ std::string line_diff(const std::string& expected, const std::string& actual) {
 struct RunResult {
     int status = -1;
     std::string dump, out, err;
+    std::vector<std::pair<std::string, std::string>> saved;  // name, contents after the run
 };
 
 // Always this long and in this place, so the screen shows the same path for
@@ -150,6 +152,11 @@ RunResult run_case(const fs::path& case_dir, const fs::path& temp) {
     run.out = file_text(temp / "stdout");
     run.err = file_text(temp / "stderr");
     for (std::string* text : {&run.dump, &run.out, &run.err}) mask_temp_dir(*text, temp.string());
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(case_dir / "saved", error)) {
+        std::string name = entry.path().filename();
+        run.saved.emplace_back(name, file_text(work / name));
+    }
     return run;
 }
 
@@ -185,6 +192,8 @@ TEST_P(EndToEnd, Case) {
                       << " (VUX_UPDATE_EXPECTED=1 writes it):\n"
                       << output.actual;
     }
+    for (const auto& [name, contents] : run.saved)
+        EXPECT_TRUE(contents == file_text(case_dir / "saved" / name)) << GetParam() << ": saved " << name << " differs";
 }
 
 std::string test_name(const ::testing::TestParamInfo<std::string>& info) {

@@ -94,3 +94,44 @@ TEST(MatchScan, PatternIsCutAt79Characters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text of UTF-8 buffers: relaxed mode folds the case of non-ASCII letters,
+// keyword mode counts Unicode letters as word characters, and no pattern
+// matches inside a character.
+class Utf8MatchRules : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(Utf8MatchRules, FirstAndLastMatchOfTheLine) {
+    const MatchCase& c = GetParam();
+    SearchPattern pattern = make_pattern(c.pattern, c.mode, true);
+    std::string line = c.line;
+    int n = static_cast<int>(line.size());
+    const auto* text = reinterpret_cast<const unsigned char*>(line.data());
+    EXPECT_EQ(find_in_line(pattern, text, n, 0), c.first);
+    EXPECT_EQ(find_in_line_backward(pattern, text, n, n), c.last);
+    int first = -1, last = -1;
+    for (int column = 0; column <= n; ++column)
+        if (match_at(pattern, text, n, column)) {
+            if (first < 0) first = column;
+            last = column;
+        }
+    EXPECT_EQ(first, c.first);
+    EXPECT_EQ(last, c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Utf8, Utf8MatchRules,
+    ::testing::Values(
+        MatchCase{SEARCH_RELAXED, "caf\xC3\xA9", "CAF\xC3\x89 caf\xC3\xA9", 0, 6},          // É folds to é
+        MatchCase{SEARCH_RELAXED, "\xD0\x96\xD0\xB8", "x \xD0\xB6\xD0\x98", 2, 2},          // Жи / жИ
+        MatchCase{SEARCH_RELAXED, "\xCF\x83", "\xCE\xA3 \xCF\x82", 0, 3},                   // σ finds Σ and ς
+        MatchCase{SEARCH_RELAXED, "\xC3\xA9", "\xC3\x89t\xC3\xA9", 0, 3},                   // a pattern of one letter only
+        MatchCase{SEARCH_CASE, "caf\xC3\xA9", "CAF\xC3\x89 caf\xC3\xA9", 6, 6},             // exact stays exact
+        MatchCase{SEARCH_RELAXED, "\xA9", "caf\xC3\xA9", 4, 4},                             // a lone byte is still a byte
+        MatchCase{SEARCH_RELAXED, "\xE6\x97\xA5", "\xE6\x97\xA5\xE6\x9C\xAC", 0, 0},
+        MatchCase{SEARCH_KEYWORD, "na", "na\xC3\xAFve na", 7, 7},                           // ï is a word character
+        MatchCase{SEARCH_KEYWORD, "\xE6\x97\xA5", "\xE6\x97\xA5\xE6\x9C\xAC \xE6\x97\xA5", 7, 7},
+        MatchCase{SEARCH_KEYWORD, "ok", "\xC2\xABok\xC2\xBB", 2, 2}));                      // « » are not
+
+}  // namespace
