@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "display/text_window.h"
 #include "loop/key_reader.h"
+#include "term/host.h"
 #include "term/input.h"
 #include "term/screen.h"
 
@@ -176,7 +177,14 @@ void run_screensaver() {
         if (stop || woken()) break;
         life_rotate(life);
     }
+    // What woke the screensaver does nothing else: its key is discarded, a held
+    // alt is waited out (it would open the menu bar), its mouse change is used up.
     term_flush_keys();
+    while (host && (term_shift_state() & MOD_ALT)) {
+        wait_input_event(20);
+        term_flush_keys();
+    }
+    term_poll_mouse();
     term_show_cursor();
     term_set_attr(static_cast<Attr>(NormCol));
 }

@@ -184,6 +184,24 @@ TEST_F(ScreensaverTest, ShiftAloneGoesOnButCtrlEndsIt) {
     EXPECT_EQ(script.dry_waits, 0);
 }
 
+// Holding alt ends it, and it returns only once alt is let go: the alt that
+// woke the screen must not open the menu bar.
+TEST_F(ScreensaverTest, AltEndsItAndIsWaitedOut) {
+    for (int i = 0; i < 5; ++i) peek([] {});
+    peek([&] { script.shift = MOD_ALT; });
+    for (int i = 0; i < 10; ++i) peek([] {});
+    bool released = false;
+    peek([&] {
+        script.shift = 0;
+        released = true;
+    });
+    for (int i = 0; i < 20; ++i) peek([] {});
+    run_screensaver();
+    EXPECT_TRUE(released);
+    EXPECT_EQ(term_shift_state() & MOD_ALT, 0);
+    EXPECT_EQ(script.dry_waits, 0);
+}
+
 TEST_F(ScreensaverTest, MovingTheMouseEndsIt) {
     mouse_now(10, 10, 0);
     mouse(30, 5, 0);
