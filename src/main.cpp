@@ -101,11 +101,10 @@ int run_forced(const HostEntry& entry, int argc, char** argv) {
     return entry.run(argc, argv);
 }
 
-// The usage text of the command loop, without its leading newlines, on stdout.
+// The usage text of the command loop on stdout, its leading empty line too
+// (only a message box leaves that out).
 int print_usage() {
-    const char* text = usage_text();
-    while (*text == '\n') ++text;
-    std::fputs(text, stdout);
+    std::fputs(usage_text(), stdout);
     return 0;
 }
 

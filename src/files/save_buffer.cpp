@@ -158,7 +158,8 @@ int save_buffer(Buffer* buffer) {
     int error = safe_write(job);
     if (error == 0) {
         buffer->file_stamp = file_stamp(buffer->name);
-        buffer->flags &= ~BUF_MODIFIED;
+        // The file exists now: no longer a "new file".
+        buffer->flags &= ~(BUF_MODIFIED | BUF_NEW);
         errno = 0;
         return 0;
     }

@@ -294,6 +294,8 @@ int run_dialog(Dialog* d, const KeyCode* accept_keys, const KeyCode* exit_keys, 
         if (in_list(accept_keys, key) || character == 13 || character == 10) {
             if (d->current < 0 || d->current >= d->count) continue;
             MenuItem* item = &d->items[d->current];
+            // The item's comment belongs to the item, not to the box or prompt it opens.
+            if (item->select_proc && UseComments && item->comment) show_message_text("", 0);
             int result = item->select_proc ? item->select_proc(d, item) : static_cast<int>(item->value);
             if (result >= 0) {
                 d->pending_key = key;

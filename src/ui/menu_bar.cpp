@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/config.h"
+#include "display/message_line.h"
 #include "loop/key_reader.h"
 #include "term/input.h"
 #include "term/screen.h"
@@ -185,6 +186,8 @@ int run_menu_bar() {
     int result = run_dialog(&menu_bar, accept, CANCEL_KEYS, true);
     term_restore_rect(0, 0, menu_bar.width, 1, row);
     term_set_attr(static_cast<Attr>(NormCol));
+    // The chosen item's comment is no message of the command it runs.
+    if (UseComments) show_message_text("", 0);
     term_show_cursor();
     return result;
 }
