@@ -7,6 +7,9 @@
 
 #include "config/config.h"
 #include "config/paths.h"
+#include "files/regular_file.h"
+#include "term/host.h"
+#include "util/text.h"
 
 namespace {
 char lines[MAX_BANNER_LINES][BANNER_LINE_LENGTH + 1];
@@ -27,7 +30,7 @@ void set_banner(const char* const* given, int n) {
 
 void read_banner_at(const std::string& path) {
     count = 0;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = fopen_regular(path.c_str());
     if (file) {
         static_assert(BANNER_LINE_LENGTH == CONFIG_LINE_LENGTH);
         // The line that meets the end of the file counts too: an empty file
@@ -35,6 +38,8 @@ void read_banner_at(const std::string& path) {
         bool more = true;
         while (more && count < MAX_BANNER_LINES) more = read_config_line(file, lines[count++]);
         std::fclose(file);
+    } else if (errno != ENOENT) {
+        message_box("\nError reading %s:\n%s\n", path.c_str(), error_text());
     }
     errno = 0;
 }

@@ -7,6 +7,7 @@
 #include "config/config_keys.h"
 #include "config/paths.h"
 #include "config/syntax_def.h"
+#include "files/regular_file.h"
 #include "loop/keymap.h"
 #include "term/host.h"
 #include "util/text.h"
@@ -114,7 +115,7 @@ std::string config_file_path() { return config_dir() + "/vux.cfg"; }
 bool load_config() {
     install_default_keymap();
     std::string path = config_file_path();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = fopen_regular(path.c_str());
     if (!file) {
         if (errno != ENOENT) {
             read_error(path, errno);

@@ -8,6 +8,7 @@
 #include "config/paths.h"
 #include "config/syntax_def.h"
 #include "files/file_names.h"
+#include "files/regular_file.h"
 #include "loop/loop_state.h"
 #include "term/host.h"
 #include "util/text.h"
@@ -124,7 +125,7 @@ void add_keywords(SyntaxDef* def, const char* text) {
 }
 
 bool read_syntax_file_at(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = fopen_regular(path.c_str());
     if (!file) {
         if (errno == ENOENT) return true;
         message_box("\nError reading %s:\n%s\n", path.c_str(), error_text());

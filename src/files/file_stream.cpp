@@ -1,4 +1,5 @@
 #include "files/file_stream.h"
+#include "files/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,19 +43,15 @@ static void reason_or_not_found() {
 }
 
 FileStream* file_open_read(const char* path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = open_regular(path);
     if (fd < 0) {
         reason_or_not_found();
         return nullptr;
     }
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return nullptr;
-    }
+    fstat(fd, &st);
     FileStream* file = own_stream(fd, false);
-    if (file && S_ISREG(st.st_mode)) {
+    if (file) {
         file->size = static_cast<long>(st.st_size);
         posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     }

@@ -20,7 +20,8 @@ struct FileStream {
 };
 
 // Null with errno set on failure (ENOENT when the system gives no reason).
-// A directory is refused with EISDIR.
+// Only a regular file is read: a directory is refused with EISDIR, a FIFO,
+// socket or device with ERROR_NOT_REGULAR, and the open never waits.
 FileStream* file_open_read(const char* path);
 // Creates or truncates.
 FileStream* file_open_write(const char* path);

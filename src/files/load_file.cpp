@@ -1,5 +1,7 @@
 #include "files/load_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -16,6 +18,7 @@
 #include "files/file_names.h"
 #include "files/file_stream.h"
 #include "files/load_blocks.h"
+#include "files/safe_write.h"
 #include "model/buffer.h"
 #include "term/screen.h"
 #include "ui/confirm.h"
@@ -129,6 +132,16 @@ static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& block
     if (!line) errno = ENOMEM;
     else line->no_line_end = joined;
     return line;
+}
+
+// A save that wrote the file in place and did not finish left the old contents
+// beside it; the user decides what becomes of them.
+static void tell_of_safety_copy(const std::string& name) {
+    std::string copy = name + SAFETY_COPY_SUFFIX;
+    struct stat st;
+    if (lstat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    std::string text = "An unfinished save left the old contents in " + copy;
+    alert(text.c_str());
 }
 
 // Up to count bytes into out; fewer only at the end of the file (errno FILE_END).
@@ -328,5 +341,6 @@ int load_file(const char* path, uint32_t open_flags) {
     buffer->undo = buffer->redo = nullptr;
 
     if (text_mode && ((open_flags & OPEN_FOLD) || match_extension(name.c_str(), AutoFoldFiles, buffer))) fold_all();
+    tell_of_safety_copy(name);
     return truncated ? ENOMEM : 0;
 }

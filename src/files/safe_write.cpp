@@ -1,6 +1,8 @@
 #include "files/safe_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "files/file_stream.h"
+#include "util/text.h"
 
 bool safe_write_force_in_place = false;
 
@@ -51,10 +54,43 @@ bool resolve_target(const char* name, std::string& target) {
     return false;
 }
 
+// Temporary files are named ".NAME.vux-PID-XXXXXX", so that a later save can
+// tell those that a killed vux left behind.
+std::string temp_prefix(const std::string& base) { return "." + base.substr(0, 200) + ".vux-"; }
+
 // A new file beside the target, created exclusively with mode 0600; -1 with errno.
 int create_temp(const std::string& dir, const std::string& base, std::string& temp) {
-    temp = dir + "/." + base.substr(0, 200) + ".vux-XXXXXX";
+    temp = dir + "/" + temp_prefix(base) + std::to_string(getpid()) + "-XXXXXX";
     return mkostemp(temp.data(), O_CLOEXEC);
+}
+
+// Removes the temporary files of base in dir whose vux no longer runs: owned
+// by this user, regular, and named by a process that does not exist.
+void remove_stale_temps(const std::string& dir, const std::string& base) {
+    const std::string prefix = temp_prefix(base);
+    DIR* listing = opendir(dir.c_str());
+    if (!listing) return;
+    while (dirent* entry = readdir(listing)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+        char* end = nullptr;
+        long pid = std::strtol(name + prefix.size(), &end, 10);
+        if (end == name + prefix.size() || *end != '-' || std::strlen(end + 1) != 6 || pid <= 0) continue;
+        if (pid == getpid() || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        struct stat st;
+        if (fstatat(dirfd(listing), name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == geteuid())
+            unlinkat(dirfd(listing), name, 0);
+    }
+    closedir(listing);
+}
+
+// A file of a name vux owns, made anew: whatever is there (a planted symlink,
+// a FIFO) is removed first, and the create fails rather than follow a link
+// planted in between.
+int create_replacing(const char* path, mode_t mode) {
+    unlink(path);
+    return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 void remove_quietly(const std::string& path) {
@@ -110,11 +146,6 @@ bool write_contents(int fd, SafeWrite& job) {
     return ok;
 }
 
-bool sync_checked(int fd) {
-    if (fsync(fd) == 0) return true;
-    return errno == EINVAL || errno == EROFS;  // not a file that can be synced (a device, a pipe)
-}
-
 // Copies every byte from one descriptor to another, from their current offsets.
 bool copy_bytes(int from, int to) {
     const size_t size = 1 << 18;
@@ -154,7 +185,7 @@ bool copy_bytes(int from, int to) {
 void keep_backup(const std::string& target, bool exists, const char* backup) {
     int saved = errno;
     if (!exists) {
-        int fd = open(backup, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, new_file_mode());
+        int fd = create_replacing(backup, new_file_mode());
         if (fd >= 0) close(fd);
         errno = saved;
         return;
@@ -179,9 +210,39 @@ struct SafetyCopy {
     bool is_backup = false;  // the copy is the job's backup and stays
 };
 
+constexpr int MAX_COPY_NUMBER = 99;
+
+// NAME.vux-copy, or NAME.vux-copy.1, ... when an earlier one is still there
+// (it is the user's to look at: nothing replaces it).
+int create_visible_copy(const std::string& target, std::string& path) {
+    for (int n = 0; n <= MAX_COPY_NUMBER; ++n) {
+        path = target + SAFETY_COPY_SUFFIX;
+        if (n > 0) path += "." + std::to_string(n);
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// The backup in a directory vux cannot write, when it can take the copy: a
+// regular file of this user's with no other link, opened without following a
+// link (its directory's owner could have planted one).
+int open_own_backup(const char* backup, const struct stat& old) {
+    int fd = open(backup, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != geteuid() ||
+        st.st_ino == old.st_ino || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // An fsynced copy of the old contents of target, made before it is overwritten:
-// the backup when one is to stay (null: none), else a temporary file beside it
-// or, in a directory vux cannot write, in the temporary directory.
+// beside it under a visible name (NAME.vux-copy) while the write goes on, or
+// in a directory vux cannot write, the backup when one is to stay (null: none),
+// else a temporary file in the temporary directory.
 bool make_safety_copy(const std::string& target, const struct stat& old, const std::string& dir, bool dir_writable,
                       const char* backup, SafetyCopy& copy) {
     int from = open(target.c_str(), O_RDONLY | O_CLOEXEC);
@@ -189,15 +250,12 @@ bool make_safety_copy(const std::string& target, const struct stat& old, const s
     int to = -1;
     std::string temp;
     if (dir_writable) {
-        to = create_temp(dir, base_of(target), temp);
+        to = create_visible_copy(target, temp);
     } else if (backup) {
-        struct stat st;
-        if (stat(backup, &st) == 0 && S_ISREG(st.st_mode) && st.st_ino != old.st_ino) {
-            to = open(backup, O_WRONLY | O_TRUNC | O_CLOEXEC);
-            if (to >= 0) {
-                copy.path = backup;
-                copy.is_backup = true;
-            }
+        to = open_own_backup(backup, old);
+        if (to >= 0) {
+            copy.path = backup;
+            copy.is_backup = true;
         }
     }
     if (to < 0 && !dir_writable) {
@@ -212,18 +270,12 @@ bool make_safety_copy(const std::string& target, const struct stat& old, const s
     }
     if (!copy.is_backup) copy.path = temp;
     bool ok = copy_bytes(from, to) && fsync(to) == 0;
+    if (ok) fchmod(to, old.st_mode & 07777);
     int saved = errno;
     close(from);
     ok = close_checked(to) && ok;
     if (!ok) saved = errno;
-    if (ok && !copy.is_backup && backup && dir_writable) {
-        fchmodat(AT_FDCWD, temp.c_str(), old.st_mode & 07777, 0);
-        if (rename(temp.c_str(), backup) == 0) {
-            copy.path = backup;
-            copy.is_backup = true;
-            sync_directory(dir);
-        }
-    }
+    if (ok && dir_writable) sync_directory(dir);  // the copy's name is there before the file changes
     if (!ok && !copy.is_backup) remove_quietly(copy.path);
     errno = saved;
     return ok;
@@ -259,22 +311,13 @@ int write_in_place(SafeWrite& job, const std::string& target, const struct stat&
         }
     }
     if (job.original_changed) {
-        // The copy is all that is left of the old contents: under the backup name when it can be.
-        if (!copy.is_backup && job.backup && rename(copy.path.c_str(), job.backup) == 0) copy.path = job.backup;
+        // The copy is all that is left of the old contents: it stays where it is.
         job.rescued = copy.path;
+    } else if (!copy.is_backup && backup && dir_writable && rename(copy.path.c_str(), backup) == 0) {
+        sync_directory(dir);  // the copy is the backup now
     } else if (!copy.is_backup) {
         remove_quietly(copy.path);
     }
-    return error;
-}
-
-// A file that is not a regular one (a device, a pipe) is written as it is.
-int write_directly(SafeWrite& job, const std::string& target) {
-    int fd = open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return errno;
-    bool ok = write_contents(fd, job) && sync_checked(fd);
-    int error = ok ? 0 : errno;
-    if (!close_checked(fd) && !error) error = errno;
     return error;
 }
 
@@ -293,16 +336,18 @@ bool push_stream(FileStream* file) {
 
 int safe_write(SafeWrite& job) {
     job.original_changed = false;
-    std::string target;
-    if (!resolve_target(job.name, target)) return errno;
+    std::string target = job.name;
+    if (!job.fresh && !resolve_target(job.name, target)) return errno;
     const std::string dir = directory_of(target);
     struct stat old;
-    bool exists = stat(target.c_str(), &old) == 0;
+    bool exists = (job.fresh ? lstat(target.c_str(), &old) : stat(target.c_str(), &old)) == 0;
     if (!exists && errno != ENOENT) return errno;
-    if (exists && !S_ISREG(old.st_mode)) {
-        if (S_ISDIR(old.st_mode)) return EISDIR;
-        return write_directly(job, target);
-    }
+    if (exists && S_ISDIR(old.st_mode)) return EISDIR;
+    // Only regular files are written: a FIFO would block, a device never fills.
+    // A fresh file replaces whatever has its name.
+    if (exists && !S_ISREG(old.st_mode) && !job.fresh) return ERROR_NOT_REGULAR;
+    remove_stale_temps(dir, base_of(target));
+    if (job.fresh) exists = false;
     // A file vux may not write is not replaced either.
     if (exists && access(target.c_str(), W_OK) != 0) return errno;
     bool dir_writable = access(dir.c_str(), W_OK | X_OK) == 0;

@@ -8,10 +8,13 @@
 //
 // Where a rename would change what the file is (several hard links, an owner
 // vux cannot give, a directory it cannot write), an fsynced copy of the old
-// contents is made first, the file is overwritten in place, and a failure puts
-// the old contents back from the copy.
+// contents is made first, beside the file as NAME.vux-copy, the file is
+// overwritten in place, and a failure puts the old contents back from the
+// copy. Should vux die meanwhile, the copy stays, and loading the file says so.
 //
-// On failure the file is as it was and no temporary file is left.
+// Only regular files are written (anything else: ERROR_NOT_REGULAR). On
+// failure the file is as it was and no temporary file is left; temporary files
+// that a killed vux left (".NAME.vux-PID-XXXXXX") go at the next save.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -29,12 +32,19 @@ struct SafeWrite {
     // through write_line or into the stream's buffer, emptied by push_stream.
     bool (*write)(FileStream* file, void* context) = nullptr;
     void* context = nullptr;
+    // The name is a scratch file of vux's own (a filter's input): whatever has
+    // the name now -- a planted symlink, a FIFO, a file with other links -- is
+    // replaced by a new file, never written through.
+    bool fresh = false;
 
     // Set when a failure could not put the old contents back; they are then
     // in the file named by rescued.
     bool original_changed = false;
     std::string rescued;
 };
+
+// What the copy of an in-place write is called beside the file.
+constexpr const char* SAFETY_COPY_SUFFIX = ".vux-copy";
 
 // 0, or the error number of the first failure (the file unchanged).
 int safe_write(SafeWrite& job);

@@ -151,7 +151,10 @@ int save_buffer(Buffer* buffer) {
     SaveJob save{buffer, buffer_tab_size(buffer)};
     SafeWrite job;
     job.name = buffer->name;
-    job.backup = backup == buffer->name ? nullptr : backup.c_str();
+    // The kill buffer is saved only as a filter's input, a scratch file of vux's
+    // own: made anew, never written through, without a backup.
+    job.fresh = (buffer->flags & BUF_KILL) != 0;
+    job.backup = backup == buffer->name || job.fresh ? nullptr : backup.c_str();
     job.keep_backup = MakeBackups != 0;
     job.write = write_all_lines;
     job.context = &save;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "config/paths.h"
+#include "files/regular_file.h"
 #include "util/text.h"
 
 std::string record_path() { return state_dir() + "/vux.rec"; }
@@ -35,7 +36,7 @@ GameRecord parse_record_text(const std::string& text) {
 }
 
 GameRecord read_record_file(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = fopen_regular(path.c_str());  // a FIFO there would hold the game
     if (!file) return {};
     std::string text;
     int c;

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/regular_file.h"
 #include "term/host.h"
+#include "util/text.h"
 
 extern char** environ;
 
@@ -60,15 +62,48 @@ struct SpawnAttributes {
     }
 };
 
-bool set_up_files(posix_spawn_file_actions_t* actions, const LaunchSpec& spec, bool keep_terminal) {
-    if (!spec.input_file.empty()) {
-        if (posix_spawn_file_actions_addopen(actions, 0, spec.input_file.c_str(), O_RDONLY, 0) != 0) return false;
+// The files of the redirections, opened by vux before the tool starts: the
+// input only when it is a regular file (a FIFO would hold the tool and vux for
+// ever), the output without following a symlink and only when it is a regular
+// file of one link, so that no planted link or FIFO is written through.
+struct RedirectFiles {
+    int input = -1, output = -1;
+    ~RedirectFiles() {
+        if (input >= 0) close(input);
+        if (output >= 0) close(output);
+    }
+};
+
+int open_output(const char* path) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat st;
+    int error = 0;
+    if (fstat(fd, &st) != 0) error = errno;
+    else if (!S_ISREG(st.st_mode)) error = ERROR_NOT_REGULAR;
+    else if (st.st_nlink > 1) error = EMLINK;
+    else if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error = errno;
+    if (error) {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+bool open_redirects(const LaunchSpec& spec, RedirectFiles& files) {
+    if (!spec.input_file.empty() && (files.input = open_regular(spec.input_file.c_str())) < 0) return false;
+    if (!spec.output_file.empty() && (files.output = open_output(spec.output_file.c_str())) < 0) return false;
+    return true;
+}
+
+bool set_up_files(posix_spawn_file_actions_t* actions, const RedirectFiles& files, bool keep_terminal) {
+    if (files.input >= 0) {
+        if (posix_spawn_file_actions_adddup2(actions, files.input, 0) != 0) return false;
     } else if (!keep_terminal) {
         if (posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0) != 0) return false;
     }
-    if (!spec.output_file.empty() &&
-        posix_spawn_file_actions_addopen(actions, 1, spec.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) != 0)
-        return false;
+    if (files.output >= 0 && posix_spawn_file_actions_adddup2(actions, files.output, 1) != 0) return false;
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     // The tool inherits no descriptor of vux beyond the standard three.
     if (posix_spawn_file_actions_addclosefrom_np(actions, 3) != 0) return false;
@@ -119,7 +154,10 @@ std::string find_program(const char* name) {
     }
 }
 
+int launch_file_error = 0;
+
 int launch_and_wait(const LaunchSpec& spec) {
+    launch_file_error = 0;
     if (spec.argv.empty()) return LAUNCH_FAILED;
     std::vector<std::string> words = spec.argv;
     // In a window the tool gets a terminal window of its own; a filter reads and
@@ -135,10 +173,15 @@ int launch_and_wait(const LaunchSpec& spec) {
     for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
 
+    RedirectFiles redirects;
+    if (!open_redirects(spec, redirects)) {
+        launch_file_error = errno > 0 ? errno : EIO;
+        return LAUNCH_FAILED;
+    }
     FileActions files;
     SpawnAttributes attributes;
     bool keep_terminal = host && host->tools_get_terminal();
-    if (!files.ok || !attributes.ok || !set_up_files(&files.actions, spec, keep_terminal) ||
+    if (!files.ok || !attributes.ok || !set_up_files(&files.actions, redirects, keep_terminal) ||
         !set_up_signals(&attributes.attributes))
         return LAUNCH_FAILED;
 

@@ -139,9 +139,13 @@ void run_tool(int slot) {
     echo(command, saved);
 
     unlink(TOOL_MESSAGES_FILE);
+    // "_out_" is vux's own: whatever has the name (a planted symlink) goes, and
+    // the tool's output goes to a new file.
+    if (command.filter) unlink(FILTER_OUTPUT_FILE);
     int exit_code = launch_and_wait(command.spec);
     bool messages = file_has_bytes(TOOL_MESSAGES_FILE);
-    if (!messages && exit_code != 0) message_box("\nExit code %d", exit_code);
+    if (exit_code == LAUNCH_FAILED && launch_file_error) alert(error_text_for(launch_file_error));
+    else if (!messages && exit_code != 0) message_box("\nExit code %d", exit_code);
     redraw_all();
 
     if (messages) {

@@ -39,6 +39,7 @@ const char* error_text_for(int number) {
         case ENOLCK: return "No locks available";
         case ENOSYS: return "Function not implemented";
         case ENOTEMPTY: return "Directory not empty";
+        case ERROR_NOT_REGULAR: return "Not a regular file";
         default: break;
     }
     // The system's own text for the rest (ELOOP, EDQUOT, ENOTSUP, ...).

@@ -2,7 +2,12 @@
 #pragma once
 #include <cstddef>
 
-// Message for the current errno ("Error" for numbers without a text).
+// vux's own error number beside the system's: a FIFO, socket or device where
+// only a regular file will do.
+constexpr int ERROR_NOT_REGULAR = 0x10000;
+
+// Message for the current errno (the system's text for numbers without one of
+// vux's own, "Error" for 0 and below).
 const char* error_text();
 const char* error_text_for(int number);
 

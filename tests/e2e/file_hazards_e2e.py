@@ -136,6 +136,105 @@ def a_tool_whose_command_line_would_be_cut_is_not_run(work):
     check("cut", after == sorted(set(before) - {"keys"}), f"the tool ran on another file: {after}")
 
 
+@case
+def fifos_and_devices_are_refused_and_nothing_waits(work):
+    fifo = os.path.join(work, "fifo")
+    os.mkfifo(fifo)
+    for name in (fifo, "/dev/zero", "/dev/urandom", "/dev/full"):
+        run = vux(work, "dump Enter ctrl+q y", [name], prefix=("prlimit", "--as=2000000000"))
+        check(name, run.status != "hung", "vux waits for ever")
+        check(name, run.shown("Not a regular file"), "no alert")
+    # Write to the name of a FIFO from a buffer.
+    write(os.path.join(work, "a.txt"), "a\n")
+    run = vux(work, f'ctrl+w "{fifo}" Enter dump Enter ctrl+q y', ["a.txt"])
+    check("write to a fifo", run.status != "hung", "Write waits for ever")
+    check("write to a fifo", run.shown("Not a regular file"), "no alert")
+
+
+@case
+def settings_that_are_fifos_or_devices_do_not_hang_start_up(work):
+    for name, what in (("vux.cfg", "fifo"), ("vux.syn", "fifo"), ("vux.msg", "fifo"), ("vux.cfg", "/dev/zero"),
+                       ("vux.syn", "/dev/zero")):
+        home = tempfile.mkdtemp(dir=work)
+        if what == "fifo":
+            os.mkfifo(os.path.join(home, name))
+        else:
+            os.symlink(what, os.path.join(home, name))
+        write(os.path.join(work, "a.txt"), "a\n")
+        run = vux(work, "ctrl+q", ["a.txt"], home=home, prefix=("prlimit", "--as=2000000000"))
+        check(f"{name} {what}", run.status != "hung", "start-up waits for ever")
+        check(f"{name} {what}", "Not a regular file" in run.err, f"no message: {run.err!r}")
+
+
+@case
+def planted_symlinks_are_not_written_through(work):
+    victims = {n: os.path.join(work, n) for n in ("victim-in", "victim-out", "victim-bak")}
+    for n, path in victims.items():
+        write(path, f"{n} stays\n")
+    os.symlink(victims["victim-in"], os.path.join(work, "_in_"))
+    os.symlink(victims["victim-out"], os.path.join(work, "_out_"))
+    os.symlink(victims["victim-bak"], os.path.join(work, "new.txt.bak"))
+    os.makedirs(os.path.join(work, "home"))
+    write(os.path.join(work, "home", "vux.cfg"), "MakeBackups=1\r\nTool0=Sort|sort %n\r\n")
+    write(os.path.join(work, "a.txt"), "b\na\n")
+    # A filter over the whole of a.txt, then a new file saved with backups on.
+    run = vux(work, 'ctrl+Home shift+ctrl+End F3 wait:300 dump ctrl+w Enter ctrl+o "new.txt" Enter "n" ctrl+w Enter '
+              'dump ctrl+q y', ["a.txt"])
+    for n, path in victims.items():
+        check("planted", read(path) == f"{n} stays\n".encode(), f"{n} was written through")
+    check("planted", read(os.path.join(work, "a.txt")) == b"a\nb\n", "the filter did not run")
+    check("planted", not os.path.islink(os.path.join(work, "new.txt.bak")), "the planted backup link stays")
+    check("planted", read(os.path.join(work, "new.txt")) == b"n\n", "new.txt was not written")
+
+
+@case
+def stale_temporary_files_of_a_killed_vux_go_at_the_next_save(work):
+    write(os.path.join(work, "a.txt"), "a\n")
+    dead = subprocess.Popen(["true"])
+    dead.wait()
+    stale = os.path.join(work, f".a.txt.vux-{dead.pid}-AbCdEf")
+    alive = os.path.join(work, f".a.txt.vux-{os.getpid()}-AbCdEf")
+    other = os.path.join(work, ".a.txt.vux-notapid")
+    for path in (stale, alive, other):
+        write(path, "x" * 1000)
+    vux(work, '"x" ctrl+z', ["a.txt"])
+    check("stale", read(os.path.join(work, "a.txt")) == b"xa\n", "not saved")
+    check("stale", not os.path.exists(stale), "the dead vux's temporary file stays")
+    check("stale", os.path.exists(alive) and os.path.exists(other), "a file of a running process went")
+
+
+@case
+def a_save_killed_in_place_leaves_a_visible_copy_that_loading_names(work):
+    path = os.path.join(work, "linked.txt")
+    old = b"old line\n" * 200000
+    write(path, old)
+    os.link(path, os.path.join(work, "other-link"))
+    # Killed while writing: a file-size limit stops the write at 1 MB, then
+    # the copy is what is left when vux dies before putting it back.
+    write(os.path.join(work, "keys"), "")
+    env = dict(os.environ, VUX_HOME=os.path.join(work, "home"), XDG_STATE_HOME=os.path.join(work, "state"))
+    write(os.path.join(work, "keys"), '"x" ctrl+z')
+    p = subprocess.Popen([VUX, "--headless", "--keys", "keys", "linked.txt"], cwd=work, env=env,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    import time
+    deadline = time.time() + 10
+    copy = path + ".vux-copy"
+    while time.time() < deadline and p.poll() is None:
+        if os.path.exists(copy) and os.path.getsize(copy) == len(old):
+            p.kill()
+            break
+        time.sleep(0.001)
+    p.wait()
+    if os.path.exists(copy):
+        check("copy", read(copy) == old, "the copy is not the old contents")
+        run = vux(work, "dump Enter ctrl+q", ["linked.txt"])
+        check("copy", run.shown("old contents in"), "loading does not name the copy")
+        check("copy", os.path.exists(copy), "the copy was removed")
+    else:
+        # vux finished before the kill: the copy went with a complete save.
+        check("copy", read(path) == b"x" + old, "neither a copy nor a complete save")
+
+
 def main():
     if not shutil.which("prlimit"):
         print("prlimit not installed")
