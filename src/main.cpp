@@ -5,6 +5,8 @@
 //   window   term/sdl/sdl_host.h:   bool window_available();   int run_window_host(int, char**);
 //   terminal term/tty/tty_host.h:   bool terminal_available(); int run_terminal_host(int, char**);
 //   headless term/headless/headless_host.h: int run_headless_host(int, char**);
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -110,11 +112,15 @@ int print_usage() {
 
 bool is_help(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::strncmp(arg, "-?", 2) == 0; }
 
+// Started from a terminal, as $EDITOR is: standard input (unless it is the text
+// read as "-") and standard output are terminals.
+bool started_in_terminal(bool reads_standard_input) { return (reads_standard_input || isatty(0)) && isatty(1); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     HostKind kind = HostKind::automatic;
-    bool help = false;
+    bool help = false, reads_standard_input = false;
     // The host options are the entry point's; the headless host takes its own options itself.
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
@@ -127,7 +133,12 @@ int main(int argc, char** argv) {
             kind = HostKind::terminal;
             continue;
         }
+        if (i > 0 && std::strcmp(arg, "--version") == 0) {
+            std::fputs("vux " VUX_VERSION "\n", stdout);
+            return 0;
+        }
         if (i > 0 && std::strcmp(arg, "--headless") == 0) kind = HostKind::headless;
+        if (i > 0 && std::strcmp(arg, "-") == 0) reads_standard_input = true;
         if (i > 0 && is_help(arg)) {
             help = true;
             // The command loop knows -? only.
@@ -139,10 +150,11 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     char** list = args.data();
 
-    // A window only where one opens on a real display; in a terminal the
-    // terminal host, unless a window is asked for.
-    bool window = (kind == HostKind::window || (kind == HostKind::automatic && !usable(terminal_host))) &&
-                  have_display() && usable(window_host);
+    // A window only where one opens on a real display; started from a terminal
+    // (as $EDITOR is) the terminal host, unless a window is asked for.
+    const bool in_terminal = started_in_terminal(reads_standard_input) && usable(terminal_host);
+    bool window = (kind == HostKind::window || (kind == HostKind::automatic && !in_terminal)) && have_display() &&
+                  usable(window_host);
     if (help && !window) return print_usage();
 
     switch (kind) {

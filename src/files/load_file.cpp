@@ -274,7 +274,8 @@ int load_file(const char* path, uint32_t open_flags) {
     }
     std::string name = path;
     if (!normalise_path(name)) return errno > 0 ? errno : ENAMETOOLONG;
-    if (int open = open_buffer_of(name); open >= 0) {
+    const bool from_standard_input = open_flags & OPEN_STANDARD_INPUT;
+    if (int open = from_standard_input ? -1 : open_buffer_of(name); open >= 0) {
         make_current(open);
         return 0;
     }
@@ -297,7 +298,7 @@ int load_file(const char* path, uint32_t open_flags) {
     buffer->file_stamp = file_stamp(name.c_str());
 
     bool truncated = false;
-    FileStream* file = file_open_read(name.c_str());
+    FileStream* file = from_standard_input ? new_stream(0, false, FILE_BUFFER_SIZE) : file_open_read(name.c_str());
     if (!file) {
         int error = errno;
         Line* empty = error == ENOENT && (open_flags & OPEN_CREATE) ? new_line(0) : nullptr;
@@ -314,7 +315,13 @@ int load_file(const char* path, uint32_t open_flags) {
         // decides); a text file without any line end is a Unix file.
         if (text_mode) flags |= BUF_UNIX;
         int error = read_all_lines(buffer, file, open_flags, flags);
-        file_close(file);
+        if (from_standard_input) {
+            free_stream(file);
+            // The text is in no file yet: Quit asks before it is lost.
+            flags = (flags & ~BUF_READONLY) | BUF_NEW | BUF_MODIFIED;
+        } else {
+            file_close(file);
+        }
         if (error == ENOMEM && confirm("Error", "Out of memory: truncate", nullptr)) {
             if (!buffer->first_line) {
                 Line* empty = new_line(0);

@@ -13,6 +13,7 @@
 #include "config/syntax_def.h"
 #include "display/text_window.h"
 #include "files/file_manager.h"
+#include "files/load_file.h"
 #include "loop/key_reader.h"
 #include "loop/keymap.h"
 #include "loop/loop_state.h"
@@ -74,6 +75,14 @@ bool starts_nocase(const char* text, const char* prefix) {
     return compare_nocase_n(text, prefix, std::strlen(prefix)) == 0;
 }
 
+// "+N": go to line N, as -gN does (the form $EDITOR callers use).
+bool is_line_option(const char* arg) {
+    if (arg[0] != '+' || !arg[1]) return false;
+    for (const char* p = arg + 1; *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
 enum class PassOne { go_on, usage, bad_tab_size };
 
 PassOne first_pass(int argc, char** argv) {
@@ -86,6 +95,8 @@ PassOne first_pass(int argc, char** argv) {
             if (height >= 0 && height <= 150) ScreenHeight = static_cast<int>(height);
         } else if (starts_nocase(arg, "-g")) {
             start_line = int_option(parse_number(arg + 2));
+        } else if (is_line_option(arg)) {
+            start_line = int_option(parse_number(arg + 1));
         } else if (starts_nocase(arg, "-s")) {
             std::strcpy(syntax_fallback_name, "default.");
             std::strncat(syntax_fallback_name, arg + 2, sizeof syntax_fallback_name - 1 - 8);
@@ -110,6 +121,14 @@ void second_pass(int argc, char** argv) {
     };
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (is_line_option(arg)) continue;
+        if (std::strcmp(arg, "-") == 0) {
+            int error = load_file("untitled", open_flags | OPEN_STANDARD_INPUT);
+            open_flags = 0;
+            if (error > 0) alert(error_text_for(error));
+            if (error == ENOMEM) break;
+            continue;
+        }
         if (arg[0] == '-') {
             bool matched = false;
             for (const auto& option : flag_options)

@@ -47,6 +47,9 @@ enum : uint32_t {
     OPEN_READONLY_BITS = 0x00C0,
     OPEN_AUTOINDENT = 0x0100,
     OPEN_CREATE = 0x10000,
+    // Read the text from standard input ("-" on the command line) into a new,
+    // modified buffer of the given name.
+    OPEN_STANDARD_INPUT = 0x100000,
 };
 
 constexpr int MAX_PATH_LEN = 255;

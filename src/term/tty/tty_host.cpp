@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -472,12 +473,40 @@ void TtyHost::input_loop() {
 
 TtyHost* tty_host = nullptr;
 
+// The controlling terminal, for when standard input or output is redirected
+// (text piped in as "-", output captured); -1 when there is none.
+int open_controlling_terminal() {
+    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0 && !isatty(fd)) {
+        close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
-bool terminal_available() { return isatty(0) && isatty(1); }
+bool terminal_available() {
+    if (isatty(0) && isatty(1)) return true;
+    int fd = open_controlling_terminal();
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
 
 int run_terminal_host(int argc, char** argv) {
-    if (tcgetattr(tty_in, &saved_termios) != 0) return 1;
+    if (!isatty(0) || !isatty(1)) {
+        int fd = open_controlling_terminal();
+        if (fd < 0) {
+            std::fputs("vux: no terminal\n", stderr);
+            return 1;
+        }
+        tty_in = tty_out = fd;
+    }
+    if (tcgetattr(tty_in, &saved_termios) != 0) {
+        std::fputs("vux: no terminal\n", stderr);
+        return 1;
+    }
     if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
     static TtyHost instance;
     tty_host = &instance;
