@@ -23,6 +23,8 @@ public:
     virtual void editor_idle() {}
     // Called after each mouse poll of the editor.
     virtual void mouse_polled() {}
+    // Clipboard texts are UTF-8 both ways, as the desktop, OSC 52 and the clipboard
+    // programs take them; the editor converts the text of 8-bit buffers.
     virtual bool clipboard_has_text() = 0;
     virtual bool clipboard_put_text(const char* bytes, size_t length) = 0;
     virtual bool clipboard_get_text(std::string& text) = 0;

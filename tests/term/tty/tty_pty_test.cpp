@@ -92,14 +92,26 @@ bool known_sequence(const std::string& s, size_t at, size_t& length, std::string
 
 }  // namespace
 
-TEST(TtyPty, HostileBytesOfAFileNeverReachTheTerminalAsControls) {
+// Hostile file texts: bytes that are not UTF-8 (an 8-bit buffer), and valid UTF-8 that
+// holds C1 controls and bidirectional overrides, isolates and marks (a UTF-8 buffer).
+std::string hostile_text(bool utf8) {
+    std::string text = "a\x1b[2Jb\x1b]0;pwned\x07" "c\x1b]52;c;SGVsbG8=\x07" "d\x1bP+q544e\x1b\\e\x1b[21tf\x07g\x7fh";
+    if (utf8) {
+        text += "\xc2\x9b" "2J\xc2\x9d" "0;x\xc2\x9c\xc2\x85";  // CSI, OSC, ST, NEL as characters
+        text += "\xe2\x80\xae" "RLO\xe2\x80\xab" "RLE\xe2\x81\xa7" "RLI\xe2\x81\xa9\xe2\x80\x8f\xd8\x9c\xe2\x80\xac";
+    } else {
+        for (int c = 128; c < 160; ++c) text += static_cast<char>(c);
+    }
+    return text + "\n";
+}
+
+class TtyPty : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TtyPty, HostileBytesOfAFileNeverReachTheTerminalAsControls) {
     fs::path dir = fs::temp_directory_path() / ("vux-pty-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    std::string hostile = "a\x1b[2Jb\x1b]0;pwned\x07" "c\x1b]52;c;SGVsbG8=\x07" "d\x1bP+q544e\x1b\\e\x1b[21tf\x07g\x7fh";
-    for (int c = 128; c < 160; ++c) hostile += static_cast<char>(c);
-    hostile += "\n";
-    std::ofstream(dir / "evil.txt", std::ios::binary) << hostile;
+    std::ofstream(dir / "evil.txt", std::ios::binary) << hostile_text(GetParam());
 
     PtyRun run = run_in_pty(dir, "evil.txt");
     const std::string& out = run.output;
@@ -120,6 +132,12 @@ TEST(TtyPty, HostileBytesOfAFileNeverReachTheTerminalAsControls) {
         ASSERT_FALSE((c < 32 && c != '\r' && c != '\n') || c == 127) << "raw control byte " << int(c) << " at " << i;
         ASSERT_FALSE(c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) < 0xA0)
             << "C1 control at " << i;
+        // U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069.
+        std::string next = out.substr(i, 3);
+        bool bidi = next == "\xd8\x9c" || next == "\xe2\x80\x8e" || next == "\xe2\x80\x8f" ||
+                    (next.size() == 3 && next.compare(0, 2, "\xe2\x80") == 0 && next[2] >= '\xaa' && next[2] <= '\xae') ||
+                    (next.size() == 3 && next.compare(0, 2, "\xe2\x81") == 0 && next[2] >= '\xa6' && next[2] <= '\xa9');
+        ASSERT_FALSE(bidi) << "bidirectional control at " << i;
         ++i;
     }
     EXPECT_EQ(out.find("pwned\x07"), std::string::npos);
@@ -127,3 +145,6 @@ TEST(TtyPty, HostileBytesOfAFileNeverReachTheTerminalAsControls) {
     EXPECT_EQ(out.find("\x1bP"), std::string::npos);
     fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, TtyPty, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Utf8" : "EightBit"; });
