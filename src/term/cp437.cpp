@@ -81,28 +81,6 @@ void utf8_append(std::string& out, uint32_t cp) {
     }
 }
 
-int utf8_decode(const unsigned char* text, size_t size, uint32_t& cp) {
-    if (size == 0) return 0;
-    unsigned char b = text[0];
-    if (b < 0x80) {
-        cp = b;
-        return 1;
-    }
-    int length;
-    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (b >= 0xC2 && b <= 0xDF) length = 2, cp = b & 0x1F;
-    else if (b >= 0xE0 && b <= 0xEF) length = 3, cp = b & 0x0F, low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
-    else if (b >= 0xF0 && b <= 0xF4) length = 4, cp = b & 0x07, low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
-    else return -1;
-    for (int i = 1; i < length; ++i) {
-        if (static_cast<size_t>(i) >= size) return 0;
-        unsigned char c = text[i];
-        if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xBF)) return -1;
-        cp = cp << 6 | (c & 0x3F);
-    }
-    return length;
-}
-
 bool is_bidi_control(uint32_t cp) {
     return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
            (cp >= 0x2066 && cp <= 0x2069);

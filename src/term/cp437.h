@@ -9,11 +9,6 @@ uint32_t cp437_to_unicode(uint8_t b);
 int unicode_to_cp437(uint32_t cp);
 // Appends code point cp to out as UTF-8.
 void utf8_append(std::string& out, uint32_t cp);
-// Decodes the UTF-8 sequence at text[0..size) into cp and returns its length; 0 when the
-// bytes begin a sequence that size cuts short; -1 when text[0] begins no valid sequence
-// (a stray continuation byte, an over-long form, a surrogate, beyond U+10FFFF).
-int utf8_decode(const unsigned char* text, size_t size, uint32_t& cp);
-
 // What stands in one cell for a control of the text that has no glyph of the code page:
 // U+0080-U+009F and the bidirectional marks, embeddings, overrides and isolates, which
 // would otherwise reorder or hide the text around them.

@@ -27,43 +27,6 @@ TEST(Cp437Test, CellGlyphsAreUtf8) {
     EXPECT_EQ(out, "a\xc3\xa9\xe2\x96\x92");
 }
 
-TEST(Cp437Test, Utf8DecodeTakesOnlyValidSequences) {
-    struct Case {
-        const char* bytes;
-        size_t size;
-        int length;
-        uint32_t cp;
-    } cases[] = {
-        {"a", 1, 1, 'a'},
-        {"\xc3\xa9", 2, 2, 0xE9},
-        {"\xe6\x97\xa5", 3, 3, 0x65E5},
-        {"\xf0\x9f\x98\x80", 4, 4, 0x1F600},
-        {"\xf4\x8f\xbf\xbf", 4, 4, 0x10FFFF},
-        {"\xe6\x97", 2, 0, 0},             // cut short
-        {"\xf0\x9f\x98", 3, 0, 0},
-        {"\xc3", 1, 0, 0},
-        {"\xe6\x41\x41", 3, -1, 0},        // broken by a plain byte
-        {"\x80", 1, -1, 0},                // stray continuation byte
-        {"\xc0\x80", 2, -1, 0},            // over-long forms
-        {"\xc1\xbf", 2, -1, 0},
-        {"\xe0\x80\x80", 3, -1, 0},
-        {"\xe0\x9f", 2, -1, 0},            // over-long already at the second byte
-        {"\xf0\x8f\xbf\xbf", 4, -1, 0},
-        {"\xed\xa0\x80", 3, -1, 0},        // surrogate
-        {"\xf4\x90\x80\x80", 4, -1, 0},    // beyond U+10FFFF
-        {"\xf5\x80\x80\x80", 4, -1, 0},
-        {"\xff", 1, -1, 0},
-    };
-    for (const Case& c : cases) {
-        uint32_t cp = 0;
-        int length = utf8_decode(reinterpret_cast<const unsigned char*>(c.bytes), c.size, cp);
-        EXPECT_EQ(length, c.length) << c.bytes;
-        if (length > 0) {
-            EXPECT_EQ(cp, c.cp) << c.bytes;
-        }
-    }
-}
-
 TEST(Cp437Test, CellsShowNoControlOfTheText) {
     struct Case {
         uint32_t ch, shown;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "term/cp437.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -52,14 +53,14 @@ int nearest_ansi_colour(int i) {
 
 std::string title_sequence(const char* title) {
     std::string s = "\x1b]2;";
-    const auto* p = reinterpret_cast<const unsigned char*>(title);
-    for (size_t left = std::strlen(title); left > 0;) {
+    const auto* text = reinterpret_cast<const unsigned char*>(title);
+    int length = static_cast<int>(std::min(std::strlen(title), size_t{INT_MAX}));
+    for (int i = 0; i < length;) {
         // UTF-8 as its characters; any other byte as its glyph of the code page.
         uint32_t cp;
-        int length = utf8_decode(p, left, cp);
-        if (length <= 0) length = 1, cp = *p < 128 ? *p : cp437_to_unicode(*p);
-        p += length;
-        left -= static_cast<size_t>(length);
+        int n = utf8_decode(text, length, i, cp);
+        if (cp >= UTF8_BAD_BYTE) cp = cp437_to_unicode(text[i]);
+        i += n;
         if (cp < 32 || cp == 127) continue;
         utf8_append(s, shown_code_point(cp));
     }
