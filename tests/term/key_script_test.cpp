@@ -56,7 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyTokenCase{"F10", {S + 0x79, 0, false, false}},
                       KeyTokenCase{"Insert", {S + 0x2D, 0, false, false}},
                       KeyTokenCase{"Delete", {S + 0x2E, 0, false, false}},
-                      KeyTokenCase{"\xc3\xa9", {0x82, 0, false, false}}));
+                      KeyTokenCase{"\xc3\xa9", {KEY_UNICODE | 0xE9, 0, false, false}},
+                      KeyTokenCase{"alt+\xe6\x97\xa5", {KEY_UNICODE | 0x65E5, A, false, true}},
+                      KeyTokenCase{"shift+\xc3\xa9", {KEY_UNICODE | 0xE9, 0, true, false}}));
 
 TEST(KeyScriptTest, StringTypesItsCharactersWithEscapes) {
     KeyScript script = parse_key_script(R"("a\"b\\c\n")");
@@ -64,6 +66,20 @@ TEST(KeyScriptTest, StringTypesItsCharactersWithEscapes) {
     std::vector<int> codes;
     for (const ScriptToken& t : script.tokens) codes.push_back(t.code);
     EXPECT_EQ(codes, (std::vector<int>{'a', '"', 'b', '\\', 'c', '\\', 'n'}));
+}
+
+TEST(KeyScriptTest, StringIsUtf8AndTypesEachCharacterOnce) {
+    // A byte that is not UTF-8 still types itself, a code page byte.
+    KeyScript script = parse_key_script("\"caf\xc3\xa9 \xe6\x97\xa5\xf0\x9f\x98\x80\xe2\x96\x92\x82\" x");
+    ASSERT_TRUE(script.ok()) << script.error;
+    std::vector<int> codes;
+    for (const ScriptToken& t : script.tokens) codes.push_back(t.code);
+    EXPECT_EQ(codes, (std::vector<int>{'c', 'a', 'f', KEY_UNICODE | 0xE9, ' ', KEY_UNICODE | 0x65E5,
+                                       KEY_UNICODE | 0x1F600, KEY_UNICODE | 0x2592, 0x82, 'x'}));
+    EXPECT_EQ(script.tokens.back().column, 12);  // columns count characters
+    KeyScript bad = parse_key_script("\xe6\x97\xa5 ctrl+\xc3\xa9");
+    EXPECT_EQ(bad.error, "ctrl+\xc3\xa9 types nothing");
+    EXPECT_EQ(bad.column, 3);
 }
 
 TEST(KeyScriptTest, LineEndInAStringTypesEnter) {

@@ -40,29 +40,24 @@ bool starts_nocase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && equal_nocase(text.substr(0, prefix.size()), prefix);
 }
 
-// One character of the script as a code page byte: UTF-8 is mapped back to the
-// code page, a byte that is not UTF-8 stands for itself. Sets length; -1 when
-// the character has no byte.
+// One character of the script as the raw event a host queues when it is typed: UTF-8
+// from U+0080 on as KEY_UNICODE | code point; a byte that is not UTF-8 stands for
+// itself, a code page 437 byte. Sets length.
 int script_char(std::string_view text, size_t& length) {
-    auto b = static_cast<unsigned char>(text[0]);
-    length = 1;
-    if (b < 0x80) return b;
-    size_t n = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-    if (n == 0 || text.size() < n) return b;
-    uint32_t cp = b & (0x3F >> (n - 1));
-    for (size_t i = 1; i < n; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xC0) != 0x80) return b;
-        cp = cp << 6 | (c & 0x3F);
+    uint32_t cp;
+    int n = utf8_decode(reinterpret_cast<const unsigned char*>(text.data()), text.size(), cp);
+    if (n <= 0) {
+        length = 1;
+        return static_cast<unsigned char>(text[0]);
     }
-    length = n;
-    return unicode_to_cp437(cp);
+    length = static_cast<size_t>(n);
+    return cp < 0x80 ? static_cast<int>(cp) : KEY_UNICODE | static_cast<int>(cp);
 }
 
 // The character ctrl gives with a key, as a keyboard layout produces it. The
 // characters of ctrl+M and ctrl+J (13 and 10) are dropped by every host.
 std::optional<int> control_char(int c) {
-    if (c == 'm' || c == 'M' || c == 'j' || c == 'J') return std::nullopt;
+    if (c >= 128 || c == 'm' || c == 'M' || c == 'j' || c == 'J') return std::nullopt;
     if (std::isalpha(c)) return std::toupper(c) & 0x1F;
     switch (c) {
         case '@': return 0;
@@ -129,8 +124,8 @@ private:
             if (text_[pos_] == '\n') {
                 ++line_;
                 column_ = 1;
-            } else {
-                ++column_;
+            } else if ((static_cast<unsigned char>(text_[pos_]) & 0xC0) != 0x80) {
+                ++column_;  // columns count characters, not the bytes of UTF-8
             }
         }
     }
@@ -186,9 +181,7 @@ private:
                 continue;
             }
             size_t length;
-            int byte = script_char(text_.substr(pos_), length);
-            if (byte < 0) return fail("no code page 437 character for \"" + std::string(text_.substr(pos_, length)) + "\"");
-            add_key(byte, 0, false, false);
+            add_key(script_char(text_.substr(pos_), length), 0, false, false);
             advance(length);
         }
     }
@@ -262,7 +255,6 @@ private:
         size_t length;
         int c = script_char(rest, length);
         if (length == rest.size()) {
-            if (c < 0) return fail("no code page 437 character for \"" + std::string(rest) + "\"");
             if (ctrl) {
                 std::optional<int> control = control_char(c);
                 if (!control) return fail("ctrl+" + std::string(rest) + " types nothing");

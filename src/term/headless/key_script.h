@@ -1,8 +1,8 @@
 // Key scripts of the headless host: what a person would type and click, one token at a time.
 //
-//   "text"          types its characters (\" and \\ inside; a line end types Enter)
+//   "text"          types its characters (UTF-8; \" and \\ inside; a line end types Enter)
 //   Enter Esc Tab Backspace Space Up Down Left Right Home End PgUp PgDn Insert Delete F1-F10
-//   x               a single character types that key
+//   x               a single character types that key (é, 日 too)
 //   ctrl+ alt+ shift+   prefixes, combined: ctrl+shift+Right, alt+f, ctrl+q
 //   alt             alt pressed and released alone
 //   click:C,R rclick:C,R dclick:C,R drag:C,R-C,R move:C,R   the mouse, in cells
@@ -17,7 +17,8 @@ enum class ScriptAction { key, alt, click, rclick, dclick, drag, move, wait, dum
 
 struct ScriptToken {
     ScriptAction action = ScriptAction::key;
-    // key: the raw event a window host would queue for it
+    // key: the raw event a window host would queue for it (KEY_UNICODE | code point
+    // for a character from U+0080 on)
     int code = 0, modifiers = 0;
     bool shift = false;     // shift is reported held until the key was read
     bool hold_alt = false;  // alt is held first, so the editor sees it before the key

@@ -381,30 +381,10 @@ void TtyHost::paste_bytes(std::string& pending) {
                 break;
             }
     }
-    size_t i = 0;
-    while (i < usable) {
-        unsigned char b = static_cast<unsigned char>(pending[i]);
-        if (b == '\r' || b == '\n') {
-            if (!(b == '\n' && paste_cr_)) key(KEY_SPECIAL + VK_ENTER, 0);
-            paste_cr_ = b == '\r';
-            ++i;
-            continue;
-        }
-        paste_cr_ = false;
-        if (b == '\t') {
-            key(9, 0);
-            ++i;
-        } else if (b < 0x80) {
-            if (b >= 32 && b != 127) key(b, 0);
-            ++i;
-        } else {
-            ParseResult r = parse_tty_input(reinterpret_cast<const unsigned char*>(pending.data()) + i, usable - i,
-                                            end != std::string::npos);
-            if (r.status == ParseStatus::incomplete) break;
-            if (r.status == ParseStatus::event && r.event.kind == TtyEventKind::key) key(r.event.code, 0);
-            i += r.status == ParseStatus::event ? r.length : 1;
-        }
-    }
+    std::vector<int> keys;
+    size_t i = decode_paste(reinterpret_cast<const unsigned char*>(pending.data()), usable, end != std::string::npos,
+                            paste_cr_, keys);
+    for (int code : keys) key(code, 0);
     pending.erase(0, i);
     if (end != std::string::npos && i == usable) {
         pending.erase(0, end_marker.size());

@@ -46,21 +46,15 @@ ParseResult byte_key(unsigned char b) {
     }
 }
 
+// A typed character from U+0080 on, sent as UTF-8. A C1 control gives nothing; a byte
+// that begins no valid sequence is not a sequence (the reader drops it).
 ParseResult utf8_key(const unsigned char* d, size_t size, bool at_end) {
-    size_t n;
     uint32_t cp;
-    if (d[0] >= 0xC2 && d[0] <= 0xDF) n = 2, cp = d[0] & 0x1F;
-    else if (d[0] >= 0xE0 && d[0] <= 0xEF) n = 3, cp = d[0] & 0x0F;
-    else if (d[0] >= 0xF0 && d[0] <= 0xF4) n = 4, cp = d[0] & 0x07;
-    else return not_a_sequence();
-    for (size_t i = 1; i < n; ++i) {
-        if (i >= size) return at_end ? not_a_sequence() : incomplete();
-        if ((d[i] & 0xC0) != 0x80) return not_a_sequence();
-        cp = cp << 6 | (d[i] & 0x3F);
-    }
-    int byte = unicode_to_cp437(cp);
-    if (byte < 0 || byte < 32 || byte == 127) return ignored(n);  // no glyph of the code page: dropped
-    return event(n, key(byte, 0));
+    int length = utf8_decode(d, size, cp);
+    if (length == 0) return at_end ? not_a_sequence() : incomplete();
+    if (length < 0) return not_a_sequence();
+    if (cp < 0xA0) return ignored(static_cast<size_t>(length));
+    return event(static_cast<size_t>(length), key(KEY_UNICODE | static_cast<int>(cp), 0));
 }
 
 // Terminated strings: OSC and DCS replies end at BEL or ST (ESC \).
@@ -146,10 +140,9 @@ TtyEvent codepoint_key(int cp, int shifted, int modifiers) {
             case '_': return key(31, modifiers);
         }
     }
-    int byte = cp < 128 ? cp : unicode_to_cp437(static_cast<uint32_t>(cp));
     TtyEvent none;
-    if (byte < 32 || byte == 127) return none;
-    return key(byte, modifiers);
+    if (cp < 32 || (cp >= 127 && cp < 0xA0) || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return none;
+    return key(cp < 128 ? cp : KEY_UNICODE | cp, modifiers);
 }
 
 // Kitty reports modifier keys themselves (flag 8): these are their numbers.
@@ -316,6 +309,30 @@ ParseResult escape(const unsigned char* d, size_t size, bool at_end) {
 }
 
 }  // namespace
+
+size_t decode_paste(const unsigned char* data, size_t size, bool final, bool& after_cr, std::vector<int>& keys) {
+    size_t i = 0;
+    while (i < size) {
+        unsigned char b = data[i];
+        if (b == '\r' || b == '\n') {
+            if (!(b == '\n' && after_cr)) keys.push_back(KEY_SPECIAL + VK_ENTER);
+            after_cr = b == '\r';
+            ++i;
+            continue;
+        }
+        after_cr = false;
+        if (b < 0x80) {
+            if (b == '\t' || (b >= 32 && b != 127)) keys.push_back(b);
+            ++i;
+            continue;
+        }
+        ParseResult r = utf8_key(data + i, size - i, final);
+        if (r.status == ParseStatus::incomplete) break;  // the rest of the character comes with the next read
+        if (r.status == ParseStatus::event && r.event.kind == TtyEventKind::key) keys.push_back(r.event.code);
+        i += r.status == ParseStatus::event ? r.length : 1;
+    }
+    return i;
+}
 
 ParseResult parse_tty_input(const unsigned char* data, size_t size, bool at_end) {
     if (size == 0) return incomplete();

@@ -2,10 +2,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 enum class TtyEventKind {
     none,         // a complete sequence vux does not use (consumed and ignored)
-    key,          // code: character 0-255 or KEY_SPECIAL + key number
+    key,          // code: character 0-127, KEY_UNICODE | code point, or KEY_SPECIAL + key number
     key_release,  // kitty: a key was released (code as for key)
     modifier,     // kitty: a modifier key alone went down or up (pressed, modifier bit)
     mouse,        // SGR mouse report
@@ -44,3 +45,10 @@ struct ParseResult {
 // coming soon (the Esc timeout passed): a lone Esc is the Esc key and an Esc
 // before a character gives that character with alt.
 ParseResult parse_tty_input(const unsigned char* data, size_t size, bool at_end);
+
+// Pasted text (between the bracketed paste markers) as the keys it types, appended to
+// keys: printable characters, Tab, and Enter for each line end (CR, LF or CR LF; after_cr
+// carries a CR over to the next piece). Other controls and bytes that are not UTF-8 are
+// dropped. Returns the bytes used: a character cut short at the end waits for the next
+// piece, unless final.
+size_t decode_paste(const unsigned char* data, size_t size, bool final, bool& after_cr, std::vector<int>& keys);

@@ -68,8 +68,16 @@ const std::vector<KeyCase>& key_cases() {
         {"kitty keypad Up", "\x1b[57419u", S + VK_UP, 0},
         {"modifyOtherKeys ctrl+Enter", "\x1b[27;5;13~", S + VK_ENTER, TTY_CTRL},
         {"modifyOtherKeys ctrl+]", "\x1b[27;5;93~", 29, TTY_CTRL},
-        {"UTF-8 e acute", "\xc3\xa9", 0x82, 0},
-        {"UTF-8 box corner", "\xe2\x94\x8c", 0xDA, 0},
+        {"UTF-8 e acute", "\xc3\xa9", KEY_UNICODE | 0xE9, 0},
+        {"UTF-8 box corner", "\xe2\x94\x8c", KEY_UNICODE | 0x250C, 0},
+        {"UTF-8 CJK", "\xe6\x97\xa5", KEY_UNICODE | 0x65E5, 0},
+        {"UTF-8 emoji", "\xf0\x9f\x98\x80", KEY_UNICODE | 0x1F600, 0},
+        {"UTF-8 no-break space", "\xc2\xa0", KEY_UNICODE | 0xA0, 0},
+        {"alt+e acute", "\x1b\xc3\xa9", KEY_UNICODE | 0xE9, TTY_ALT},
+        {"kitty e acute", "\x1b[233u", KEY_UNICODE | 0xE9, 0},
+        {"kitty shifted e acute", "\x1b[233:201;2u", KEY_UNICODE | 0xC9, TTY_SHIFT},
+        {"kitty CJK", "\x1b[26085u", KEY_UNICODE | 0x65E5, 0},
+        {"modifyOtherKeys alt+e acute", "\x1b[27;3;233~", KEY_UNICODE | 0xE9, TTY_ALT},
     };
     return cases;
 }
@@ -157,6 +165,14 @@ TEST(TtyInput, UnusedAndBrokenInputIsConsumedWithoutAKey) {
         {"\xff", ParseStatus::not_a_sequence, 0},
         {"\x80", ParseStatus::not_a_sequence, 0},
         {"\xc3" "a", ParseStatus::not_a_sequence, 0},
+        {"\xe6\x97" "a", ParseStatus::not_a_sequence, 0},   // a character broken off
+        {"\xc0\xaf", ParseStatus::not_a_sequence, 0},       // over-long /
+        {"\xed\xa0\x80", ParseStatus::not_a_sequence, 0},   // surrogate
+        {"\xf4\x90\x80\x80", ParseStatus::not_a_sequence, 0},  // beyond U+10FFFF
+        {"\xc2\x9b", ParseStatus::event, 2},                // C1 CSI typed as UTF-8: no key
+        {"\xc2\x85", ParseStatus::event, 2},
+        {"\x1b[155u", ParseStatus::event, 6},                // C1 by its code point
+        {"\x1b[55296u", ParseStatus::event, 8},              // a surrogate by its code point
         {"\x1b[1;5\x01", ParseStatus::event, 5},  // a control byte breaks the sequence
     };
     for (const Case& c : cases) {
@@ -166,6 +182,52 @@ TEST(TtyInput, UnusedAndBrokenInputIsConsumedWithoutAKey) {
             EXPECT_EQ(r.length, c.length) << c.bytes.substr(1);
             EXPECT_NE(r.event.kind, TtyEventKind::key) << c.bytes.substr(1);
         }
+    }
+}
+
+TEST(TtyInput, CharacterCutShortWaitsForItsRestUntilTheTimeout) {
+    for (std::string bytes : {"\xc3", "\xe6", "\xe6\x97", "\xf0", "\xf0\x9f", "\xf0\x9f\x98", "\x1b\xe6\x97"}) {
+        EXPECT_EQ(parse(bytes).status, ParseStatus::incomplete) << bytes.size();
+        ParseResult late = parse(bytes, true);  // what never became a character
+        EXPECT_TRUE(late.status == ParseStatus::not_a_sequence ||
+                    (late.status == ParseStatus::event && late.event.code == 27 && late.length == 1))
+            << bytes.size();
+    }
+}
+
+struct PasteCase {
+    const char* name;
+    std::vector<std::string> pieces;  // as the reads bring them
+    std::vector<int> keys;
+};
+
+TEST(TtyInput, PastedTextTypesItsCharacters) {
+    constexpr int E = KEY_SPECIAL + VK_ENTER, U = KEY_UNICODE;
+    const PasteCase cases[] = {
+        {"lines and tab", {"a\tb\r\nc\nd\re"}, {'a', 9, 'b', E, 'c', E, 'd', E, 'e'}},
+        {"CR LF across reads", {"a\r", "\nb"}, {'a', E, 'b'}},
+        {"UTF-8", {"caf\xc3\xa9 \xe6\x97\xa5\xf0\x9f\x98\x80"}, {'c', 'a', 'f', U | 0xE9, ' ', U | 0x65E5, U | 0x1F600}},
+        {"a character across reads", {"x\xe6", "\x97", "\xa5y\xf0\x9f", "\x98\x80"}, {'x', U | 0x65E5, 'y', U | 0x1F600}},
+        {"controls and bad bytes dropped",
+         {"a\x1b[31mb\x07\x7f\xff\xc2\x9b\xe6\x97z\xc0\xaf"}, {'a', '[', '3', '1', 'm', 'b', 'z'}},
+        {"cut short at the end", {"a\xe6\x97"}, {'a'}},
+    };
+    for (const PasteCase& c : cases) {
+        std::vector<int> keys;
+        bool after_cr = false;
+        std::string pending;
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            pending += c.pieces[i];
+            bool final = i + 1 == c.pieces.size();
+            size_t used = decode_paste(reinterpret_cast<const unsigned char*>(pending.data()), pending.size(), final,
+                                       after_cr, keys);
+            ASSERT_LE(used, pending.size()) << c.name;
+            if (final) {
+                EXPECT_EQ(used, pending.size()) << c.name;
+            }
+            pending.erase(0, used);
+        }
+        EXPECT_EQ(keys, c.keys) << c.name;
     }
 }
 
