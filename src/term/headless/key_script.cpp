@@ -1,11 +1,12 @@
 #include "term/headless/key_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <optional>
 
-#include "term/cp437.h"
 #include "term/keys.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -45,12 +46,9 @@ bool starts_nocase(std::string_view text, std::string_view prefix) {
 // itself, a code page 437 byte. Sets length.
 int script_char(std::string_view text, size_t& length) {
     uint32_t cp;
-    int n = utf8_decode(reinterpret_cast<const unsigned char*>(text.data()), text.size(), cp);
-    if (n <= 0) {
-        length = 1;
-        return static_cast<unsigned char>(text[0]);
-    }
-    length = static_cast<size_t>(n);
+    int n = static_cast<int>(std::min(text.size(), size_t{4}));
+    length = static_cast<size_t>(utf8_decode(reinterpret_cast<const unsigned char*>(text.data()), n, 0, cp));
+    if (cp >= UTF8_BAD_BYTE) return static_cast<unsigned char>(text[0]);
     return cp < 0x80 ? static_cast<int>(cp) : KEY_UNICODE | static_cast<int>(cp);
 }
 

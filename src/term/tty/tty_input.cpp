@@ -1,7 +1,9 @@
 #include "term/tty/tty_input.h"
 
-#include "term/cp437.h"
+#include <algorithm>
+
 #include "term/keys.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -49,10 +51,14 @@ ParseResult byte_key(unsigned char b) {
 // A typed character from U+0080 on, sent as UTF-8. A C1 control gives nothing; a byte
 // that begins no valid sequence is not a sequence (the reader drops it).
 ParseResult utf8_key(const unsigned char* d, size_t size, bool at_end) {
+    int n = static_cast<int>(std::min(size, size_t{4}));
     uint32_t cp;
-    int length = utf8_decode(d, size, cp);
-    if (length == 0) return at_end ? not_a_sequence() : incomplete();
-    if (length < 0) return not_a_sequence();
+    int length = utf8_decode(d, n, 0, cp);
+    if (cp >= UTF8_BAD_BYTE) {
+        Utf8Check check;  // the start of a character whose rest has not come yet?
+        check.feed(d, static_cast<size_t>(n));
+        return check.valid && check.need && !at_end ? incomplete() : not_a_sequence();
+    }
     if (cp < 0xA0) return ignored(static_cast<size_t>(length));
     return event(static_cast<size_t>(length), key(KEY_UNICODE | static_cast<int>(cp), 0));
 }

@@ -68,7 +68,7 @@ class Tmux:
                               cwd=self.workdir)
 
     def start(self, command):
-        self.run("-f", "/dev/null", "new-session", "-d", "-x", str(WIDTH), "-y", str(HEIGHT), "sh", "-c", command)
+        self.run("-u", "-f", "/dev/null", "new-session", "-d", "-x", str(WIDTH), "-y", str(HEIGHT), "sh", "-c", command)
         self.run("set-option", "-g", "status", "off")
         self.run("set-option", "-g", "extended-keys", "on")
         self.run("set-option", "-sg", "escape-time", "10")
@@ -241,6 +241,25 @@ def main():
     ok, tmux, work = run_case("alt-after-mouse", 'alt+f dump Esc move:10,5 alt+s dump Esc dump', ["sample.c"],
                               {"sample.c": sample})
     failures += not ok
+    tmux.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
+    # UTF-8 text: accents, CJK and emoji (two cells each), a tab after a wide character,
+    # controls among the characters, a wide character at the right edge; then typed and
+    # pasted characters (tmux sends them as UTF-8, the paste between bracketed-paste markers).
+    text = ("caf\u00e9 na\u00efve\n\u65e5\u672c\u8a9e ok\nemoji \U0001F600 end\n\u65e5\tafter a tab\n"
+            "a\u202eb\u0085c\u2067d\n" + "x" * 78 + "\u65e5\u672c\u8a9e\n").encode()
+    ok, tmux, work = run_case("utf8-text", 'dump End "\u00e9\u65e5\U0001F600" dump ctrl+End PgUp dump',
+                              ["utf8.txt"], {"utf8.txt": text})
+    failures += not ok
+    if ok:
+        tmux.run("set-buffer", "-b", "p", "\u00fc\u6587\U0001F642\n")
+        tmux.run("paste-buffer", "-p", "-b", "p")
+        screen = tmux.settle()
+        if not any("\u00fc\u6587\U0001F642" in row for row in screen):
+            print("FAIL utf8-text: the pasted characters are not shown")
+            print("\n".join(screen))
+            failures += 1
     tmux.kill()
     shutil.rmtree(work, ignore_errors=True)
 

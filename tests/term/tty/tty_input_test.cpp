@@ -185,6 +185,35 @@ TEST(TtyInput, UnusedAndBrokenInputIsConsumedWithoutAKey) {
     }
 }
 
+TEST(TtyInput, TypedUtf8GivesOnlyValidCharacters) {
+    struct Case {
+        std::string bytes;
+        ParseStatus status;
+        int code;  // of an event
+    } cases[] = {
+        {"\xc3\xa9", ParseStatus::event, KEY_UNICODE | 0xE9},
+        {"\xf4\x8f\xbf\xbf", ParseStatus::event, KEY_UNICODE | 0x10FFFF},
+        {"\xef\xbf\xbd", ParseStatus::event, KEY_UNICODE | 0xFFFD},
+        {"\xe6\x97", ParseStatus::incomplete, 0},
+        {"\xf0\x9f\x98", ParseStatus::incomplete, 0},
+        {"\xc1\xbf", ParseStatus::not_a_sequence, 0},          // over-long forms
+        {"\xe0\x80\x80", ParseStatus::not_a_sequence, 0},
+        {"\xe0\x9f", ParseStatus::not_a_sequence, 0},          // over-long already at the second byte
+        {"\xf0\x8f\xbf\xbf", ParseStatus::not_a_sequence, 0},
+        {"\xed\xbf\xbf", ParseStatus::not_a_sequence, 0},     // surrogate
+        {"\xf5\x80\x80\x80", ParseStatus::not_a_sequence, 0},
+        {"\xfe", ParseStatus::not_a_sequence, 0},
+    };
+    for (const Case& c : cases) {
+        ParseResult r = parse(c.bytes);
+        EXPECT_EQ(r.status, c.status) << c.bytes.size() << " bytes from " << int(static_cast<unsigned char>(c.bytes[0]));
+        if (c.status == ParseStatus::event) {
+            EXPECT_EQ(r.event.code, c.code);
+            EXPECT_EQ(r.length, c.bytes.size());
+        }
+    }
+}
+
 TEST(TtyInput, CharacterCutShortWaitsForItsRestUntilTheTimeout) {
     for (std::string bytes : {"\xc3", "\xe6", "\xe6\x97", "\xf0", "\xf0\x9f", "\xf0\x9f\x98", "\x1b\xe6\x97"}) {
         EXPECT_EQ(parse(bytes).status, ParseStatus::incomplete) << bytes.size();
