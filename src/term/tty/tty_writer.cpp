@@ -158,17 +158,23 @@ const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, 
         const std::vector<Cell>& row = rows[r];
         int end = std::min(width, static_cast<int>(row.size()));
         Cell* shown = &front_[static_cast<size_t>(r) * width];
+        auto wide_at = [&](int c) {
+            return c + 1 < end && (row[c + 1].ch & CELL_WIDE_TAIL) && !(row[c].ch & CELL_WIDE_TAIL);
+        };
+        // Compared as a pair: in the terminal, writing over either half of a wide
+        // character blanks the other.
+        auto wide_changed = [&](int c) { return shown[c] != row[c] || shown[c + 1] != row[c + 1]; };
         for (int c = 0; c < end; ++c) {
-            bool wide = c + 1 < end && (row[c + 1].ch & CELL_WIDE_TAIL) && !(row[c].ch & CELL_WIDE_TAIL);
-            if (wide) {
-                // Compared as a pair: in the terminal, writing over either half of a wide
-                // character blanks the other.
-                if (shown[c] != row[c] || shown[c + 1] != row[c + 1]) {
+            if (wide_at(c)) {
+                if (wide_changed(c)) {
                     move(c, r);
                     set_attr(row[c].attr);
                     wide_glyph(row[c].ch);
                     shown[c] = row[c];
                     shown[c + 1] = row[c + 1];
+                    // Within a run of wide characters written one after another the
+                    // column is trusted; it is found again where the run ends.
+                    if (wide_at(c + 2) && wide_changed(c + 2)) col_ = c + 2;
                 }
                 ++c;  // the second half is written with the first
                 continue;
