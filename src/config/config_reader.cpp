@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "config/config.h"
 #include "config/config_keys.h"
@@ -15,6 +16,9 @@
 namespace {
 
 enum class LineResult { next, stop, range_error };
+
+// The Keymap lines read so far, applied together at the end of the file.
+std::vector<KeyBinding> key_changes;
 
 // The run of "-" and digits at text, gathered into a 40-character field.
 long read_number(const char* text) {
@@ -97,7 +101,7 @@ LineResult read_config_entry(const char* line, const char* lower) {
             if (!read_in_range("keymap=", colon + 1, COMMAND_LOW, COMMAND_HIGH, &command))
                 return LineResult::range_error;
         }
-        set_key(key, command);
+        key_changes.push_back(KeyBinding{key, command});
         return result;
     }
     if (starts_with(lower, "endofconfig")) return LineResult::stop;
@@ -141,5 +145,7 @@ bool load_config() {
         if (result != LineResult::next) break;
     }
     std::fclose(file);
+    set_keys(key_changes);
+    std::vector<KeyBinding>().swap(key_changes);
     return ok && read_syntax_file();
 }

@@ -144,14 +144,19 @@ bool read_syntax_file_at(const std::string& path) {
         }
         // The empty "line" met at the very end of the file is not a line of it.
         if (!more && !line[0]) break;
+        std::memcpy(lower, line, sizeof line);
+        to_lower_text(lower);
+        // "end" closes the open definition; one with none open (a run of
+        // "end" lines) makes no empty definition to close.
+        if (std::strcmp(lower, "end") == 0) {
+            def = nullptr;
+            continue;
+        }
         if (!def && !(def = new_definition())) {
             error = ENOMEM;
             break;
         }
-        std::memcpy(lower, line, sizeof line);
-        to_lower_text(lower);
-        if (std::strcmp(lower, "end") == 0) def = nullptr;
-        else read_syntax_entry(def, line, lower);
+        read_syntax_entry(def, line, lower);
     }
     std::fclose(file);
     if (error) {

@@ -56,6 +56,26 @@ void set_key(long key, CommandId id) {
     }
 }
 
+void set_keys(std::vector<KeyBinding>& changes) {
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const KeyBinding& a, const KeyBinding& b) { return a.key < b.key; });
+    std::vector<KeyBinding> merged;
+    merged.reserve(keymap.size() + changes.size());
+    size_t i = 0, j = 0;
+    while (i < keymap.size() || j < changes.size()) {
+        if (j == changes.size() || (i < keymap.size() && keymap[i].key < changes[j].key)) {
+            merged.push_back(keymap[i++]);
+            continue;
+        }
+        const long key = changes[j].key;
+        while (j + 1 < changes.size() && changes[j + 1].key == key) ++j;
+        if (i < keymap.size() && keymap[i].key == key) ++i;
+        if (changes[j].command != 0) merged.push_back(changes[j]);
+        ++j;
+    }
+    keymap.swap(merged);
+}
+
 CommandId key_command(long key) {
     for (const KeyBinding& b : keymap)
         if (b.key == key) return b.command;

@@ -37,6 +37,20 @@ std::vector<const SyntaxDef*> definitions() {
 
 class SyntaxFileTest : public ConfigTest {};
 
+// A run of "end" lines opens nothing: 200 000 of them used to cost a
+// definition (5 KB) each.
+TEST_F(SyntaxFileTest, EndLinesWithoutAnOpenDefinitionMakeNone) {
+    std::string text = "files=c\nend\n";
+    for (int i = 0; i < 200000; ++i) text += "end\n";
+    text += "files=h\nEND\n";
+    write_file("vux.syn", text);
+    ASSERT_TRUE(read_syntax_file());
+    auto list = definitions();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_STREQ(list[0]->files, "h");
+    EXPECT_STREQ(list[1]->files, "c");
+}
+
 TEST_F(SyntaxFileTest, FieldsOfADefinition) {
     write_file("vux.syn",
                "files=C,H\r\n"

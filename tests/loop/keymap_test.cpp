@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -90,6 +91,29 @@ TEST_F(KeymapTest, RemovingEveryBindingLeavesNothing) {
     for (const KeyBinding& b : all) set_key(b.key, 0);
     EXPECT_TRUE(keymap.empty());
     for (const KeyBinding& b : all) EXPECT_EQ(lookup_key(b.key), -1);
+}
+
+// Many changes at once end as the same changes one by one would: binding,
+// rebinding, freeing (0), freeing an unbound key, repeats of one key.
+TEST_F(KeymapTest, SetKeysEndsAsSetKeyOneByOne) {
+    std::vector<KeyBinding> changes;
+    unsigned seed = 12345;
+    for (int n = 0; n < 3000; ++n) {
+        seed = seed * 1103515245u + 12345u;
+        long key = static_cast<long>((seed >> 8) % 400) * 37 - 2000 + (n % 3 == 0 ? 0x1117 : 0);
+        CommandId command = static_cast<CommandId>((seed >> 20) % 5 == 0 ? 0 : (seed >> 20) % 90 + 1);
+        changes.push_back(KeyBinding{key, command});
+    }
+    for (const KeyBinding& b : changes) set_key(b.key, b.command);
+    std::vector<KeyBinding> one_by_one = keymap;
+    free_keymap();
+    install_default_keymap();
+    set_keys(changes);
+    ASSERT_EQ(keymap.size(), one_by_one.size());
+    for (size_t i = 0; i < keymap.size(); ++i) {
+        EXPECT_EQ(keymap[i].key, one_by_one[i].key) << i;
+        EXPECT_EQ(keymap[i].command, one_by_one[i].command) << i;
+    }
 }
 
 }  // namespace
