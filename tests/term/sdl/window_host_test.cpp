@@ -635,4 +635,44 @@ TEST_F(WindowHost, PlacementWithAWindowManager) {
     waitpid(wm, nullptr, 0);
 }
 
+// CJK characters and emoji come from fallback fonts and cover two cells each:
+// every one shows something, and two different ones look different (a font
+// that lacks them would draw the same empty box for both).
+TEST_F(WindowHost, WideCharactersAreDrawnFromFallbackFonts) {
+    std::ofstream(dir_ / "wide.txt") << "\xE4\xB8\xAD\xE6\x96\x87\xF0\x9F\x98\x80\xF0\x9F\x98\x83x\n";  // 中文😀😃x
+    start({"-80x25", "wide.txt"});
+    Picture pic;
+    std::vector<std::vector<uint32_t>> glyphs;
+    int cw = 0, ch = 0;
+    // Each pair of cells as pixels, and whether it shows anything but the background.
+    auto take = [&] {
+        glyphs.clear();
+        if (!read_bmp(shot(), pic)) return false;
+        cw = pic.w / 80, ch = pic.h / 25;
+        uint32_t bg = pic.at(pic.w - 1, ch / 2);
+        bool all_drawn = true;
+        for (int k = 0; k < 4; ++k) {
+            std::vector<uint32_t> cells;
+            bool drawn = false;
+            for (int y = 0; y < ch - 4; ++y)  // above the caret's rows
+                for (int x = 2 * k * cw; x < 2 * (k + 1) * cw; ++x) {
+                    cells.push_back(pic.at(x, y));
+                    drawn = drawn || pic.at(x, y) != bg;
+                }
+            all_drawn = all_drawn && drawn;
+            glyphs.push_back(cells);
+        }
+        return all_drawn;
+    };
+    ASSERT_TRUE(wait_until(take)) << "a wide character shows nothing";
+    EXPECT_NE(glyphs[0], glyphs[1]) << "the CJK characters look alike";
+    EXPECT_NE(glyphs[2], glyphs[3]) << "the emoji look alike";
+    // "x" follows in the ninth cell: the four characters took two cells each.
+    bool x_drawn = false;
+    uint32_t bg = pic.at(pic.w - 1, ch / 2);
+    for (int y = 0; y < ch - 4; ++y)
+        for (int x = 8 * cw; x < 9 * cw; ++x) x_drawn = x_drawn || pic.at(x, y) != bg;
+    EXPECT_TRUE(x_drawn);
+}
+
 }  // namespace
