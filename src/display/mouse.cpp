@@ -61,6 +61,13 @@ int mouse_in_text() {
         }
         fresh = false;
         if (screen.resize != ResizeState::none) break;
+        if (mouse_wheel) {
+            scroll_by_wheel(mouse_wheel);
+            mouse_wheel = 0;
+            redraw_screen();
+            acted = true;
+            continue;
+        }
 
         int col = mouse_column, row = mouse_row, buttons = mouse_buttons;
         int width = screen.width;

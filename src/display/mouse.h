@@ -19,3 +19,7 @@ void scroll_bar_interaction();
 
 // Polls the mouse until no button is down.
 void wait_buttons_up();
+
+// Scrolls the text window by three lines a wheel notch (positive: up); the
+// cursor moves only when it would leave the window.
+void scroll_by_wheel(int notches);

@@ -15,6 +15,7 @@
 
 LiveMouse live_mouse;
 int mouse_column = -1, mouse_row = -1, mouse_buttons = 0, mouse_scale = 1;
+int mouse_wheel = 0;
 
 namespace {
 
@@ -194,14 +195,16 @@ int term_shift_state() { return host ? host->shift_state() : 0; }
 bool term_poll_mouse() {
     term_refresh();
     mouse_buttons = live_mouse.buttons.load() | live_mouse.pressed.exchange(0);
+    mouse_wheel = live_mouse.wheel.exchange(0);
     int column, row;
     pointer_cell(column, row);
-    bool changed = column != last_column || row != last_row || mouse_buttons != 0;
+    bool changed = column != last_column || row != last_row || mouse_buttons != 0 || mouse_wheel != 0;
     last_column = column;
     last_row = row;
     if (macro_recording()) {
         if (changed) show_message_text("Can't record mouse actions in a macro", 0);
         mouse_buttons = 0;
+        mouse_wheel = 0;
         changed = false;
     } else {
         mouse_column = column;
@@ -218,6 +221,7 @@ bool term_mouse_changed(int* column, int* row) {
     if (column) *column = c;
     if (row) *row = r;
     int buttons = live_mouse.buttons.load() | live_mouse.pressed.load();
+    if (live_mouse.wheel.load() != 0) return true;
     return c != mouse_column || r != mouse_row || buttons != mouse_buttons || buttons != 0;
 }
 
@@ -284,6 +288,8 @@ void reset_input() {
     live_mouse.y = -256;
     live_mouse.buttons = 0;
     live_mouse.pressed = 0;
+    live_mouse.wheel = 0;
+    mouse_wheel = 0;
     mouse_column = mouse_row = -1;
     mouse_buttons = 0;
     mouse_scale = 1;

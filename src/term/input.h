@@ -20,11 +20,15 @@ struct LiveMouse {
     // Buttons pressed since the editor's last poll: a click whose press and
     // release fall between two polls still counts once.
     std::atomic<int> pressed{0};
+    // Wheel notches since the editor's last poll: positive away from the user (up).
+    std::atomic<int> wheel{0};
 };
 extern LiveMouse live_mouse;
 
 // The editor's mouse snapshot (only term_poll_mouse updates it).
 extern int mouse_column, mouse_row, mouse_buttons, mouse_scale;
+// Wheel notches the last poll found (positive up); whoever acts on them sets it to 0.
+extern int mouse_wheel;
 
 KeyCode term_get_key();
 bool term_key_ready();

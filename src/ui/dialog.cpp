@@ -135,6 +135,11 @@ KeyCode next_dialog_key(Dialog* d) {
     for (;;) {
         if (input_pending()) return with_alt(read_key());
         term_poll_mouse();
+        if (mouse_wheel && d->count > 0 && inside_box(d, mouse_column, mouse_row)) {
+            KeyCode key = mouse_wheel > 0 ? KEY_UP : KEY_DOWN;
+            mouse_wheel = 0;
+            return key;
+        }
         if (mouse_buttons) {
             KeyCode key = track_mouse(d);
             if (key) return key;

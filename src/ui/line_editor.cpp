@@ -58,6 +58,12 @@ KeyRead read_field_key(Field& f, bool mouse_mode, LineMouseHook mouse_hook, bool
     for (;;) {
         if (input_pending()) return read_key();
         term_poll_mouse();
+        // The file selector's list follows the wheel.
+        if (mouse_wheel && mouse_hook) {
+            KeyCode key = mouse_wheel > 0 ? KEY_UP : KEY_DOWN;
+            mouse_wheel = 0;
+            return {key, 0};
+        }
         if (!mouse_buttons) {
             if (!input_can_arrive()) return {KEY_ESC, 0};
             continue;

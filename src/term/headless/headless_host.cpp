@@ -169,6 +169,10 @@ void HeadlessHost::start_gesture(const ScriptToken& t) {
             steps_.push_back({t.col2, t.row2, 0});
             break;
         }
+        case ScriptAction::wheelup:
+        case ScriptAction::wheeldown:
+            steps_ = {{t.col, t.row, live_mouse.buttons.load(), t.action == ScriptAction::wheelup ? 1 : -1}};
+            break;
         default:
             steps_ = {{t.col, t.row, live_mouse.buttons.load()}};
             break;
@@ -183,6 +187,7 @@ void HeadlessHost::apply_step() {
     live_mouse.x = s.col * CELL_WIDTH + CELL_WIDTH / 2;
     live_mouse.y = s.row * CELL_HEIGHT + CELL_HEIGHT / 2;
     live_mouse.buttons = s.buttons;
+    if (s.wheel) live_mouse.wheel.fetch_add(s.wheel);
     polls_ = 0;
     blocked_waits_ = 0;
     term_wake_editor();

@@ -48,6 +48,7 @@ private:
     using Clock = std::chrono::steady_clock;
     struct MouseStep {
         int col, row, buttons;
+        int wheel = 0;  // notches turned at this step (positive: up)
     };
     enum class Phase { idle, alt_held, key_queued, mouse };
 

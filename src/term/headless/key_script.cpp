@@ -206,7 +206,8 @@ private:
             ScriptAction action;
         } actions[] = {{"click:", ScriptAction::click},   {"rclick:", ScriptAction::rclick},
                        {"dclick:", ScriptAction::dclick}, {"drag:", ScriptAction::drag},
-                       {"move:", ScriptAction::move},     {"wait:", ScriptAction::wait}};
+                       {"move:", ScriptAction::move},     {"wait:", ScriptAction::wait},
+                       {"wheelup:", ScriptAction::wheelup}, {"wheeldown:", ScriptAction::wheeldown}};
         for (const auto& a : actions) {
             std::string_view prefix = a.prefix;
             if (!starts_nocase(word, prefix)) continue;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-enum class ScriptAction { key, alt, click, rclick, dclick, drag, move, wait, dump };
+enum class ScriptAction { key, alt, click, rclick, dclick, drag, move, wheelup, wheeldown, wait, dump };
 
 struct ScriptToken {
     ScriptAction action = ScriptAction::key;

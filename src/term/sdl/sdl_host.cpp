@@ -569,6 +569,11 @@ void SdlHost::event(const SDL_Event& e) {
             mouse_at(e.button.x, e.button.y);
             break;
         }
+        case SDL_MOUSEWHEEL:
+            if (modal || !keyboard_.focused || e.wheel.y == 0) break;
+            live_mouse.wheel.fetch_add(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+            term_wake_editor();
+            break;
         case SDL_WINDOWEVENT: window_event(e.window); break;
         case SDL_QUIT: close_requested(); break;
         case SDL_DROPFILE:

@@ -317,7 +317,13 @@ void TtyHost::key(int code, int modifiers) {
 void TtyHost::mouse(const TtyEvent& e) {
     int base = e.button & 3;
     bool motion = e.button & 32;
-    if (e.button & 64) return;  // wheel: not used
+    if (e.button & 64) {  // wheel: 64 up, 65 down
+        if (e.pressed && base <= 1) {
+            live_mouse.wheel.fetch_add(base == 0 ? 1 : -1);
+            term_wake_editor();
+        }
+        return;
+    }
     int bit = base == 0 ? 1 : base == 2 ? 2 : 0;
     if (!motion && bit) {
         int buttons = live_mouse.buttons.load();

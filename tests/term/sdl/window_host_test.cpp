@@ -675,4 +675,17 @@ TEST_F(WindowHost, WideCharactersAreDrawnFromFallbackFonts) {
     EXPECT_TRUE(x_drawn);
 }
 
+// The wheel scrolls the text three lines a notch (buttons 4 and 5 on X11).
+TEST_F(WindowHost, TheWheelScrollsTheText) {
+    std::ofstream numbers(dir_ / "a.c");
+    for (int i = 1; i <= 60; ++i) numbers << "line " << i << "\n";
+    numbers.close();
+    start({"-80x25", "a.c"});
+    xtest({cell_on_screen(5, 4, 80, 25), "b5+", "b5-", "b5+", "b5-"});
+    int col, row;
+    EXPECT_EQ(settles_to(headless("wheeldown:5,4 wheeldown:5,4", 80, 25), col, row), "");
+    xtest({"b4+", "b4-"});
+    EXPECT_EQ(settles_to(headless("wheeldown:5,4 wheeldown:5,4 wheelup:5,4", 80, 25), col, row), "");
+}
+
 }  // namespace
