@@ -147,14 +147,20 @@ void term_set_attr(Attr attr) { screen.attr = attr; }
 
 void term_putc(uint32_t ch) {
     int col = screen.cursor_col, row = screen.cursor_row;
-    if (Cell* cell = cell_at(col, row)) {
+    ++screen.cursor_col;
+    if (!screen.exists || row < 0 || row >= static_cast<int>(screen.rows.size())) return;
+    std::vector<Cell>& cells = screen.rows[row];
+    int width = static_cast<int>(cells.size());
+    if (col < 0 || col >= width) return;
+    Cell* cell = &cells[col];
+    // One test for the common case: neither this cell, nor the next, nor ch is a half of a wide character.
+    if ((cell->ch | ch | (col + 1 < width ? cell[1].ch : 0)) & CELL_WIDE_TAIL) {
         split_wide(col, row);
         // A tail belongs after the first half of a wide character, never at the left edge or after a tail.
-        if ((ch & CELL_WIDE_TAIL) && (col == 0 || is_tail(cell_at(col - 1, row)))) ch = ' ';
-        *cell = Cell{ch, screen.attr};
-        touch();
+        if ((ch & CELL_WIDE_TAIL) && (col == 0 || is_tail(cell - 1))) ch = ' ';
     }
-    ++screen.cursor_col;
+    *cell = Cell{ch, screen.attr};
+    touch();
 }
 
 void term_put_wide(uint32_t ch) {
