@@ -54,8 +54,8 @@ headless_edit() {
 }
 
 echo "-- the installed program, run from another directory"
-usage=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/vux" -?) || fail "vux -? failed"
-grep -q 'Command line options' <<<"$usage" || fail "vux -? prints no usage: $usage"
+said=$(cd / && "$root/usr/bin/vux" --version) || fail "vux --version failed"
+[ "$said" = "vux $version" ] || fail "vux --version says: $said"
 headless_edit "$root/usr/bin/vux"
 
 if [ "$(id -u)" != 0 ] || ! command -v dpkg >/dev/null || ! command -v cpack >/dev/null; then
@@ -79,7 +79,7 @@ removed=0
 remove() { ((removed)) || dpkg -r "${packages[@]}" >/dev/null; removed=1; }
 trap 'remove; rm -rf "$scratch"' EXIT
 dpkg -i "${debs[@]}" >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -i"; }
-[ -x /usr/bin/vux ] || fail "dpkg -i put no /usr/bin/vux"
+[ "$(/usr/bin/vux --version)" = "vux $version" ] || fail "the packaged vux says: $(/usr/bin/vux --version)"
 headless_edit /usr/bin/vux
 [ "$keyword_attr" != "$plain_attr" ] || fail "the installed vux found no syntax colours (attributes $attrs)"
 [ -f /usr/share/man/man1/vux.1 ] || fail "dpkg -i put no manual page"
