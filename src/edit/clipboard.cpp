@@ -1,11 +1,14 @@
 #include "edit/clipboard.h"
 
+#include <algorithm>
+
 #include "display/message_line.h"
 #include "edit/kill_buffer.h"
 #include "edit/selection.h"
 #include "model/buffer.h"
 #include "model/edit_primitives.h"
 #include "term/host.h"
+#include "term/pasted_text.h"
 #include "ui/prompts.h"
 
 namespace {
@@ -22,7 +25,7 @@ std::string kill_text_for_clipboard(const Buffer* kill) {
         size_t wanted = text.size() + line->length + 2;
         if (wanted > text.capacity()) text.reserve((wanted / CLIPBOARD_STEP + 1) * CLIPBOARD_STEP);
         if (line->length) text.append(reinterpret_cast<const char*>(line->text), line->length);
-        if (line->next()) text += "\r\n";
+        if (line->next()) text += '\n';
     }
     return text;
 }
@@ -38,18 +41,41 @@ void send_kill_to_clipboard() {
     if (!text.empty() && !clipboard_put_text(text.data(), text.size())) alert("Error sending data to clipboard");
 }
 
-bool fill_kill_buffer(Buffer* kill, const char* text, size_t length) {
+// Inserts text at the buffer's cursor; CR, LF and CR LF each become a line
+// break, and a NUL ends the text when nul_ends.
+static bool insert_lines(Buffer* buffer, const char* text, size_t length, bool nul_ends, UndoRecord** undo) {
     size_t i = 0;
-    while (i < length && text[i]) {
+    while (i < length && !(nul_ends && !text[i])) {
         size_t start = i;
-        while (i < length && text[i] && text[i] != '\r' && text[i] != '\n') ++i;
-        if (i > start && !insert_text(kill, text + start, static_cast<int>(i - start), nullptr)) return false;
+        while (i < length && !(nul_ends && !text[i]) && text[i] != '\r' && text[i] != '\n') ++i;
+        if (i > start && !insert_text(buffer, text + start, static_cast<int>(i - start), undo)) return false;
         if (i >= length || !text[i]) break;
-        if (!split_line(kill, nullptr)) return false;
+        if (!split_line(buffer, undo)) return false;
         if (text[i] == '\r' && i + 1 < length && text[i + 1] == '\n') ++i;
         ++i;
     }
     return true;
+}
+
+bool fill_kill_buffer(Buffer* kill, const char* text, size_t length) {
+    return insert_lines(kill, text, length, true, nullptr);
+}
+
+void insert_pasted_text() {
+    std::string text;
+    if (!term_take_pasted_text(text)) return;
+    Buffer* buffer = current_buffer();
+    if (has_selection()) cut_selection(false);
+    // A binary or hex buffer has no line breaks: its line ends are bytes too.
+    if (buffer->flags & (BUF_BINARY | BUF_HEX)) {
+        for (size_t at = 0; at < text.size();) {
+            int part = static_cast<int>(std::min<size_t>(text.size() - at, MAX_LINE));
+            if (!insert_text(buffer, text.data() + at, part, &buffer->undo)) return;
+            at += part;
+        }
+        return;
+    }
+    insert_lines(buffer, text.data(), text.size(), false, &buffer->undo);
 }
 
 void cmd_clipboard_cut(KeyCode) {
@@ -85,5 +111,6 @@ void cmd_clipboard_paste(KeyCode) {
         fill_kill_buffer(kill, text.data(), text.size());
         kill->flags &= ~BUF_MODIFIED;
     }
-    paste();
+    // As it is: no reformatting by wordwrap.
+    paste(false);
 }

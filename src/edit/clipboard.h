@@ -5,10 +5,13 @@
 
 struct Buffer;
 
-// Sends the kill buffer's lines, joined by CR LF, to the clipboard.
+// Sends the kill buffer's lines, joined by LF, to the clipboard.
 void send_kill_to_clipboard();
-// The kill buffer's lines joined by CR LF (no separator after the last).
+// The kill buffer's lines joined by LF (no separator after the last).
 std::string kill_text_for_clipboard(const Buffer* kill);
 // Inserts clipboard text at the kill buffer's cursor: a NUL ends it, CR, LF
 // and CR LF each end a line. False when a line could not be made.
 bool fill_kill_buffer(Buffer* kill, const char* text, size_t length);
+// Inserts the host's pasted text (KEY_PASTE) at the cursor as it is: line ends
+// become line breaks; no auto-indent, wordwrap or tab conversion.
+void insert_pasted_text();

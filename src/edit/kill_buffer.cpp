@@ -141,7 +141,7 @@ void copy_selection() {
     say("Block copied");
 }
 
-void paste() {
+void paste(bool reformat_lines) {
     Buffer* buffer = current_buffer();
     if (has_selection()) cut_selection(false);
     Buffer* kill = get_kill_buffer();
@@ -157,7 +157,7 @@ void paste() {
             if (line->length && !insert_text(buffer, line->text, line->length, &buffer->undo)) break;
             if (line->next() && !split_line(buffer, &buffer->undo)) break;
         }
-        reformat(1);
+        if (reformat_lines) reformat(1);
     }
 }
 

@@ -12,6 +12,7 @@ void kill_start(void (*handler)(KeyCode));
 // without one).
 void copy_selection();
 // Inserts the kill buffer's lines at the cursor, replacing a selection.
-void paste();
+// reformat_lines: wordwrap reformats after each line, as for typed text.
+void paste(bool reformat_lines = true);
 // The existing kill buffer, or null; never creates one.
 Buffer* find_kill_buffer();

@@ -7,10 +7,12 @@
 #include "config/syntax_def.h"
 #include "display/message_line.h"
 #include "display/text_window.h"
+#include "edit/clipboard.h"
 #include "edit/cut_paste.h"
 #include "edit/selection.h"
 #include "edit/wordwrap.h"
 #include "loop/commands.h"
+#include "loop/loop_state.h"
 #include "model/buffer.h"
 #include "model/edit_primitives.h"
 #include "term/cp437.h"
@@ -72,6 +74,11 @@ bool insert_indentation(int columns) {
 }
 
 void cmd_insert_char(KeyCode key) {
+    if (key == KEY_PASTE) {
+        insert_pasted_text();
+        last_command = -2;  // what is typed next is an undo step of its own
+        return;
+    }
     Buffer* buffer = current_buffer();
     if (has_selection()) {
         cut_for_typing();

@@ -39,6 +39,12 @@ bool choose_command(bool playing, bool& redraw_pending, Choice& choice) {
         redraw_pending = true;
         KeyRead read = read_key();
         term_poll_mouse();
+        if (read.key == KEY_PASTE) {
+            // Pasted text is inserted as it is, in an undo step of its own.
+            if (Buffer* b = current_buffer()) b->last_command = -1;
+            choice = {C_INSERT, read.key, 0};
+            return true;
+        }
         int command = lookup_key(read.key);
         if (command < 0) {
             int character = read.key & 0xFF;

@@ -16,6 +16,8 @@ enum SpecialKey : int {
 // KEY_UNICODE | code point, both as raw event and as KeyCode. Characters below U+0080 and
 // the bytes 0x80-0xFF of code page 437 stay plain raw events as before.
 constexpr int KEY_UNICODE = 0x1000000;
+// A block of pasted text waits to be taken (term/pasted_text.h); raw event and KeyCode.
+constexpr int KEY_PASTE = 0x2000000;
 // Modifier bits of raw events and of term_shift_state.
 constexpr int MOD_SHIFT = 3;
 constexpr int MOD_CTRL = 4;

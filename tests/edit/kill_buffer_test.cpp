@@ -8,6 +8,8 @@
 #include "edit/view.h"
 #include "loop/loop_state.h"
 #include "term/host.h"
+#include "term/input.h"
+#include "term/pasted_text.h"
 #include "../support/quiet_host.h"
 
 namespace {
@@ -45,8 +47,9 @@ protected:
     }
     // As the main loop: the handler may ask, with -2, not to be seen as the
     // previous command.
-    void step(CommandId command) {
-        run(command);
+    void step(CommandId command) { step_key(command, 0); }
+    void step_key(CommandId command, KeyCode key) {
+        run(command, key);
         if (last_command == -2) {
             last_command = -1;
             current_buffer()->last_command = -1;
@@ -274,11 +277,11 @@ protected:
     }
 };
 
-TEST_F(ClipboardTest, CopySendsTheSelectionWithCrLfBetweenLines) {
+TEST_F(ClipboardTest, CopySendsTheSelectionWithLfBetweenLines) {
     load({"ab", "cd", "ef"});
     select(1, 1, 3, 1);
     step(C_CLIPBOARD_COPY);
-    EXPECT_EQ(clipboard_host.clipboard, "b\r\ncd\r\ne");
+    EXPECT_EQ(clipboard_host.clipboard, "b\ncd\ne");
     EXPECT_EQ(text(), "ab\ncd\nef");
 }
 
@@ -287,7 +290,7 @@ TEST_F(ClipboardTest, CutRemovesTheSelectionAndSendsIt) {
     select(1, 0, 2, 0);
     step(C_CLIPBOARD_CUT);
     EXPECT_EQ(text(), "cd");
-    EXPECT_EQ(clipboard_host.clipboard, "ab\r\n");
+    EXPECT_EQ(clipboard_host.clipboard, "ab\n");
     expect_invariants();
 }
 
@@ -333,13 +336,53 @@ TEST_F(ClipboardTest, PasteWithAnEmptyClipboardSaysSo) {
     EXPECT_EQ(text(), "x");
 }
 
-TEST_F(ClipboardTest, KillBufferTextJoinsLinesWithCrLf) {
+TEST_F(ClipboardTest, KillBufferTextLeavesWithLfLineEnds) {
     load({"x"});
     Buffer* kill = get_kill_buffer();
     const char text[] = "one\r\ntwo\n\nthree";
     ASSERT_TRUE(fill_kill_buffer(kill, text, std::strlen(text)));
     EXPECT_EQ(buffer_text(kill), "one\ntwo\n\nthree");
-    EXPECT_EQ(kill_text_for_clipboard(kill), "one\r\ntwo\r\n\r\nthree");
+    EXPECT_EQ(kill_text_for_clipboard(kill), "one\ntwo\n\nthree");
+}
+
+// An indented block with tabs, trailing blanks and UTF-8, pasted into a buffer
+// that indents and wraps what is typed.
+const std::string indented_block = "\tif (x) {\r\n        y = \"\xc3\xa9t\xc3\xa9\";  \r\n\t}\nlast words of a long line";
+
+TEST_F(ClipboardTest, ClipboardPasteInsertsTheTextAsItIs) {
+    load({"    ab"}, BUF_AUTOINDENT);
+    b->wrap_column = 10;
+    put_cursor(1, 4);
+    clipboard_host.clipboard = indented_block;
+    clipboard_host.has_text = true;
+    step(C_CLIPBOARD_PASTE);
+    EXPECT_EQ(text(), "    \tif (x) {\n        y = \"\xc3\xa9t\xc3\xa9\";  \n\t}\nlast words of a long lineab");
+    expect_invariants();
+}
+
+TEST_F(ClipboardTest, BracketedPasteInsertsTheTextAsItIsInOneUndoStep) {
+    load({"    ab"}, BUF_AUTOINDENT);
+    b->wrap_column = 10;
+    put_cursor(1, 4);
+    type("x");
+    term_clear_pasted_text();
+    term_push_pasted_text(indented_block);
+    b->last_command = -1;  // as the main loop does for KEY_PASTE
+    step_key(C_INSERT, KEY_PASTE);
+    EXPECT_EQ(text(), "    x\tif (x) {\n        y = \"\xc3\xa9t\xc3\xa9\";  \n\t}\nlast words of a long lineab");
+    expect_invariants();
+    run(C_UNDO);
+    EXPECT_EQ(text(), "    xab");
+    reset_input();
+}
+
+TEST_F(ClipboardTest, BracketedPasteIntoABinaryBufferKeepsItsLineEndsAsBytes) {
+    load({"ab"}, BUF_BINARY);
+    term_clear_pasted_text();
+    term_push_pasted_text(std::string("1\r\n2\0", 5));
+    run(C_INSERT, KEY_PASTE);
+    EXPECT_EQ(text(), std::string("1\r\n2\0ab", 7));
+    reset_input();
 }
 
 }  // namespace

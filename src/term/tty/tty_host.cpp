@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "term/cp437.h"
 #include "term/host.h"
 #include "term/input.h"
+#include "term/pasted_text.h"
 #include "term/screen.h"
 #include "term/tty/tty_clipboard.h"
 #include "term/tty/tty_input.h"
@@ -291,7 +293,8 @@ private:
     bool alt_polled_ = false;  // the mouse was polled after the second of those reads
     bool release_after_read_ = false;
     bool pasting_ = false;
-    bool paste_cr_ = false;
+    std::string paste_text_;  // the paste so far
+    static constexpr size_t MAX_PASTE = 64u << 20;
     struct DeferredKey {
         int code, modifiers;
         bool alt, shift;
@@ -346,7 +349,10 @@ void TtyHost::handle(const TtyEvent& e) {
             break;
         }
         case TtyEventKind::mouse: mouse(e); break;
-        case TtyEventKind::paste_start: pasting_ = true; paste_cr_ = false; break;
+        case TtyEventKind::paste_start:
+            pasting_ = true;
+            paste_text_.clear();
+            break;
         case TtyEventKind::focus_in: {
             std::lock_guard<std::mutex> lock(state_mutex_);
             focused_ = true;
@@ -374,7 +380,8 @@ void TtyHost::handle(const TtyEvent& e) {
     }
 }
 
-// Pasted text arrives as typed keys; line ends become Enter.
+// Pasted text is gathered as it came, up to the end marker, and handed to the
+// editor whole, so that it is inserted as it is instead of typed.
 void TtyHost::paste_bytes(std::string& pending) {
     static const std::string end_marker = "\x1b[201~";
     size_t end = pending.find(end_marker);
@@ -387,14 +394,15 @@ void TtyHost::paste_bytes(std::string& pending) {
                 break;
             }
     }
-    std::vector<int> keys;
-    size_t i = decode_paste(reinterpret_cast<const unsigned char*>(pending.data()), usable, end != std::string::npos,
-                            paste_cr_, keys);
-    for (int code : keys) key(code, 0);
-    pending.erase(0, i);
-    if (end != std::string::npos && i == usable) {
+    // Beyond the limit the rest of a paste is dropped rather than held.
+    size_t room = paste_text_.size() < MAX_PASTE ? MAX_PASTE - paste_text_.size() : 0;
+    paste_text_.append(pending, 0, std::min(usable, room));
+    pending.erase(0, usable);
+    if (end != std::string::npos) {
         pending.erase(0, end_marker.size());
         pasting_ = false;
+        term_push_pasted_text(std::move(paste_text_));
+        paste_text_.clear();
     }
 }
 
