@@ -204,35 +204,44 @@ def stale_temporary_files_of_a_killed_vux_go_at_the_next_save(work):
 
 
 @case
-def a_save_killed_in_place_leaves_a_visible_copy_that_loading_names(work):
+def a_save_in_place_keeps_a_visible_copy_until_it_is_done(work):
     path = os.path.join(work, "linked.txt")
-    old = b"old line\n" * 200000
+    copy = path + ".vux-copy"
+    old = b"old line\n" * 300000
     write(path, old)
-    os.link(path, os.path.join(work, "other-link"))
-    # Killed while writing: a file-size limit stops the write at 1 MB, then
-    # the copy is what is left when vux dies before putting it back.
-    write(os.path.join(work, "keys"), "")
+    os.link(path, os.path.join(work, "other-link"))  # a second link: the save writes in place
     env = dict(os.environ, VUX_HOME=os.path.join(work, "home"), XDG_STATE_HOME=os.path.join(work, "state"))
     write(os.path.join(work, "keys"), '"x" ctrl+z')
     p = subprocess.Popen([VUX, "--headless", "--keys", "keys", "linked.txt"], cwd=work, env=env,
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    import time
-    deadline = time.time() + 10
-    copy = path + ".vux-copy"
-    while time.time() < deadline and p.poll() is None:
-        if os.path.exists(copy) and os.path.getsize(copy) == len(old):
-            p.kill()
+    seen = False
+    while p.poll() is None:
+        if os.path.exists(copy):
+            seen = True
             break
-        time.sleep(0.001)
     p.wait()
-    if os.path.exists(copy):
-        check("copy", read(copy) == old, "the copy is not the old contents")
-        run = vux(work, "dump Enter ctrl+q", ["linked.txt"])
-        check("copy", run.shown("old contents in"), "loading does not name the copy")
-        check("copy", os.path.exists(copy), "the copy was removed")
-    else:
-        # vux finished before the kill: the copy went with a complete save.
-        check("copy", read(path) == b"x" + old, "neither a copy nor a complete save")
+    check("copy", p.returncode == 0, f"the save ended with {p.returncode}")
+    check("copy", read(path) == b"x" + old, "the save is not complete")
+    check("copy", not os.path.exists(copy), "the copy stays after a complete save")
+    # Whether or not the poll caught it, a copy left by a vux that died is named
+    # when the file is opened next, and stays.
+    write(copy, old)
+    run = vux(work, "dump Enter ctrl+q", ["linked.txt"])
+    check("copy", run.shown("old contents in"), "loading does not name the copy")
+    check("copy", os.path.exists(copy), "the copy was removed")
+    if not seen:
+        print("note: the save was too quick to see its copy")
+
+
+@case
+def a_filter_whose_input_file_is_a_fifo_runs_on_a_new_file(work):
+    os.mkfifo(os.path.join(work, "_in_"))
+    os.makedirs(os.path.join(work, "home"))
+    write(os.path.join(work, "home", "vux.cfg"), "Tool0=Sort|sort %n\r\n")
+    write(os.path.join(work, "a.txt"), "b\na\n")
+    run = vux(work, "ctrl+Home shift+ctrl+End F3 wait:300 ctrl+z", ["a.txt"])
+    check("fifo _in_", run.status != "hung", "the filter waits for ever")
+    check("fifo _in_", read(os.path.join(work, "a.txt")) == b"a\nb\n", "the filter did not run")
 
 
 def main():

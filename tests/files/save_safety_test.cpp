@@ -179,6 +179,47 @@ TEST_F(SaveSafety, PermissionsDecideBetweenReplacingWritingInPlaceAndRefusing) {
                                  {"rw/locked.txt", "old locked"}}));
 }
 
+// In a directory the user cannot write, its owner can plant NAME.bak: a link
+// to a file the user can write, or a file of the owner's open to all. Neither
+// gets the old contents; the copy goes to the temporary directory instead.
+TEST_F(SaveSafety, ABackupPlantedInADirectoryTheUserCannotWriteReceivesNothing) {
+    MakeBackups = -1;
+    fs::create_directory(dir / "ro");
+    fs::create_directory(dir / "mine");
+    write("ro/link.txt", "old link");
+    write("ro/shared.txt", "old shared");
+    write("mine/victim", "victim stays");
+    write("ro/shared.txt.bak", "owner's file");
+    fs::create_symlink(dir / "mine/victim", dir / "ro/link.txt.bak");
+    fs::permissions(dir, fs::perms(0755));
+    for (const char* name : {"ro/link.txt", "ro/shared.txt", "mine/victim", "ro/shared.txt.bak"})
+        fs::permissions(dir / name, fs::perms(0666));
+    fs::permissions(dir / "ro", fs::perms(0555));
+    if (getuid() == 0) {
+        ASSERT_EQ(chown(path("mine/victim").c_str(), 65534, 65534), 0);
+    }
+    Buffer* link_buffer = edit("ro/link.txt", {"new link"});
+    Buffer* shared_buffer = edit("ro/shared.txt", {"new shared"});
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(10);
+        int failures = 0;
+        failures += save_buffer(link_buffer) != 0;
+        failures += save_buffer(shared_buffer) != 0;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    fs::permissions(dir / "ro", fs::perms(0755));
+    EXPECT_EQ(read("mine/victim"), "victim stays");
+    EXPECT_EQ(read("ro/shared.txt.bak"), "owner's file");
+    EXPECT_EQ(read("ro/link.txt"), "new link");
+    EXPECT_EQ(read("ro/shared.txt"), "new shared");
+}
+
 namespace {
 
 class SaveFullDisk : public SaveSafety {
