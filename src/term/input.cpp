@@ -148,6 +148,8 @@ void term_wake_editor() {
     event_cv.notify_all();
 }
 
+int term_key_room() { return static_cast<int>(QUEUE_SIZE - 1) - queued_keys(); }
+
 int queued_keys() {
     return static_cast<int>((write_index.load(std::memory_order_acquire) - read_index.load(std::memory_order_relaxed)) %
                             QUEUE_SIZE);

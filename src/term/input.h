@@ -10,8 +10,11 @@ struct RawKey {
     int32_t modifiers;  // MOD_CTRL, MOD_ALT
 };
 
-// Host side.
+// Host side. A key pushed into a full queue is lost: a host pushes only while
+// term_key_room() is above 0 and otherwise keeps its input unread (a terminal's
+// bytes stay with the system) until the editor has read keys.
 void term_push_key(int code, int modifiers);
+int term_key_room();
 // Ends the editor's current wait for input without a key (the mouse or a modifier changed).
 void term_wake_editor();
 // Live mouse state kept by the host, in pixels; -256,-256 when off the grid.

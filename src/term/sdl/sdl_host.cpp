@@ -48,8 +48,6 @@ using Clock = std::chrono::steady_clock;
 
 // After the last size change, the window is snapped to whole cells.
 constexpr auto SNAP_DELAY = std::chrono::milliseconds(150);
-// Keys the host keeps back while the editor's queue is full.
-constexpr size_t MAX_PENDING_KEYS = 4096;
 
 enum class RequestKind { title, pointer_shown, pointer_move, clip_has, clip_put, clip_get, message, shut_down };
 
@@ -663,8 +661,8 @@ void SdlHost::remember_placement() {
 }
 
 void SdlHost::push_keys(const std::vector<RawKey>& keys) {
-    for (const RawKey& k : keys)
-        if (pending_.size() < MAX_PENDING_KEYS) pending_.push_back(k);
+    // Every key is kept: what the editor's queue cannot take yet waits here.
+    pending_.insert(pending_.end(), keys.begin(), keys.end());
     feed_keys();
 }
 

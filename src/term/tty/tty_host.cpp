@@ -36,6 +36,8 @@ namespace {
 
 constexpr int CELL_W = 8, CELL_H = 16;  // pixels of a cell as the mouse state counts them
 constexpr int ESC_TIMEOUT_MS = 25;
+// How often the reader looks again whether the editor has made room in a full key queue.
+constexpr int QUEUE_FULL_POLL_MS = 10;
 
 const char ENTER_SEQUENCE[] =
     "\x1b[22;0t"                                // keep the title to give it back
@@ -411,11 +413,15 @@ void TtyHost::input_loop() {
     bool waited = false;  // the Esc timeout ran out with bytes pending
     while (running_) {
         // While a tool runs, only the wake pipe is watched (resume writes to it).
+        // While the key queue is full nothing more is read: the terminal's bytes
+        // wait with the system until the editor has taken keys, so none is lost.
+        bool full = term_key_room() == 0;
         struct pollfd fds[2] = {{wake_pipe[0], POLLIN, 0}, {tty_in, POLLIN, 0}};
-        int timeout = !pending.empty() && !pasting_ && !suspended_ ? ESC_TIMEOUT_MS : -1;
-        int n = poll(fds, suspended_ ? 1 : 2, timeout);
+        bool esc_wait = !pending.empty() && !pasting_ && !suspended_;
+        int timeout = full ? QUEUE_FULL_POLL_MS : esc_wait ? ESC_TIMEOUT_MS : -1;
+        int n = poll(fds, suspended_ || full ? 1 : 2, timeout);
         if (n < 0 && errno != EINTR) break;
-        waited = n == 0;
+        waited = n == 0 && !full && esc_wait;
         if (n > 0 && (fds[0].revents & POLLIN)) {
             char what[64];
             ssize_t got = read(wake_pipe[0], what, sizeof what);
@@ -434,7 +440,7 @@ void TtyHost::input_loop() {
                 }
             }
         }
-        if (n > 0 && !suspended_ && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+        if (n > 0 && !suspended_ && !full && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
             char chunk[4096];
             ssize_t got = read(tty_in, chunk, sizeof chunk);
             if (got <= 0) {
@@ -446,7 +452,7 @@ void TtyHost::input_loop() {
             }
             pending.append(chunk, static_cast<size_t>(got));
         }
-        while (!pending.empty()) {
+        while (!pending.empty() && term_key_room() > 0) {
             if (pasting_) {
                 paste_bytes(pending);
                 if (pasting_) break;

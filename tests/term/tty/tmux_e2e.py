@@ -263,6 +263,34 @@ def main():
     tmux.kill()
     shutil.rmtree(work, ignore_errors=True)
 
+    # A long bracketed paste and a burst of typing overflow the key queue: the host stops
+    # reading until the editor has made room, so every character arrives.
+    work = tempfile.mkdtemp(prefix="vux-tmux-")
+    tmux = Tmux(work)
+    env = test_env(work)
+    tmux.start(f"env VUX_HOME={shlex_quote(env['VUX_HOME'])} XDG_STATE_HOME={shlex_quote(env['XDG_STATE_HOME'])} "
+               f"LANG=C.UTF-8 {shlex_quote(os.path.abspath(VUX))} --term burst.dat; sleep 30")
+    tmux.settle()
+    pasted = "".join(chr(ord("a") + i % 26) for i in range(700))
+    typed = "".join(chr(ord("A") + i % 26) for i in range(1000))
+    tmux.run("set-buffer", pasted)
+    tmux.run("paste-buffer", "-p")
+    tmux.run("send-keys", "-l", typed)
+    tmux.settle(timeout=20)
+    tmux.run("send-keys", "C-z")
+    saved = os.path.join(work, "burst.dat")
+    if not wait_for_file(saved):
+        print("FAIL burst: the file was not saved")
+        failures += 1
+    else:
+        time.sleep(0.2)
+        got = open(saved, encoding="latin-1").read().rstrip("\n")
+        if got != pasted + typed:
+            print(f"FAIL burst: {len(pasted) + len(typed)} characters sent, {len(got)} arrived")
+            failures += 1
+    tmux.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
     # Resizing the terminal redraws at the new size.
     work = tempfile.mkdtemp(prefix="vux-tmux-")
     with open(os.path.join(work, "sample.c"), "wb") as f:
