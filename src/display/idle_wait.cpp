@@ -1,5 +1,7 @@
 // Waiting for input: the background scan that brings the lines' comment states
 // up to date, the check for files changed by other programs, the screensaver.
+#include <algorithm>
+
 #include "config/config.h"
 #include "display/display_state.h"
 #include "display/highlight.h"
@@ -10,6 +12,11 @@
 #include "term/screen.h"
 
 namespace {
+
+// Lines scanned between two looks at the input queue.
+constexpr int SCAN_STEP = 4096;
+// Files changed by other programs are looked for once a minute.
+constexpr long FILE_CHECK_MS = 61000;
 
 int start_state(Line* top) {
     Line* before = top ? line_before(top) : nullptr;
@@ -23,52 +30,57 @@ void idle_wait() {
     if (!current) return;
     long spell_start = term_clock();
 
+    // The scan runs from the top of the window to the end of the current
+    // buffer, then once over every buffer; the states change only with the
+    // text, and each command starts a new wait.
     Buffer* scanning = current;
-    int scanning_index = 0;
-    bool restarted = false;
+    int scanning_index = -1;
     Line* scan = current->top_line;
     int state = start_state(scan);
     Line* target = current->top_line;
     for (int steps = window_end() + 1; steps > 0 && target; --steps) target = target->display_next();
     bool states_changed = false;
 
-    while (!input_pending()) {
+    while (!input_queued()) {
         if (term_mouse_changed() || (term_shift_state() & MOD_ALT) || screen.resize != ResizeState::none) return;
-        wait_input_event(100);
-
-        if (scan && scan_line(scan, state, scanning->syntax) && scanning == current) states_changed = true;
 
         long now = term_clock();
-        if ((now - last_file_check) / 1000 > 60) {
+        long check_due = last_file_check + FILE_CHECK_MS;
+        if (now >= check_due) {
             last_file_check = now;
             if (check_changed_files()) {
                 redraw_screen();
                 return;
             }
+            check_due = now + FILE_CHECK_MS;
         }
-
-        if (scan) scan = scan->next();
-        if (scanning == current && states_changed && scan == target) {
-            states_changed = false;
-            mark_all_rows();
-            redraw_screen();
-        }
-        if (!scan && buffer_count > 0) {
-            if (!restarted) {
-                restarted = true;
-            } else {
-                scanning_index = (scanning_index + 1) % buffer_count;
-            }
-            scanning = buffers[scanning_index];
-            scan = scanning->first_line;
-            state = 0;
-        }
-
-        if (ScreenSave > 0 && now - spell_start >= ScreenSave * 60000L) {
+        long saver_due = ScreenSave > 0 ? spell_start + ScreenSave * 60000L : -1;
+        if (saver_due >= 0 && now >= saver_due) {
             run_screensaver();
             reset_all_rows();
             redraw_screen();
             return;
+        }
+
+        if (!scan) {
+            // Nothing to do until a timer is due or input comes.
+            long due = saver_due >= 0 ? std::min(check_due, saver_due) : check_due;
+            wait_input_event(static_cast<int>(std::min(due - now, 3600000L)));
+            continue;
+        }
+        for (int lines = 0; scan && lines < SCAN_STEP; ++lines) {
+            if (scan_line(scan, state, scanning->syntax) && scanning == current) states_changed = true;
+            scan = scan->next();
+            if (scanning == current && states_changed && scan == target) {
+                states_changed = false;
+                mark_all_rows();
+                redraw_screen();
+            }
+            if (!scan && ++scanning_index < buffer_count) {
+                scanning = buffers[scanning_index];
+                scan = scanning->first_line;
+                state = 0;
+            }
         }
     }
 }

@@ -63,6 +63,11 @@ bool input_pending() {
     return term_key_ready();
 }
 
+bool input_queued() {
+    if (macro_playing() || busy || repeat_count != 0 || pushed_count > 0) return true;
+    return term_key_queued();
+}
+
 bool macro_playing() { return macro_state == MACRO_PLAYING || macro_state == MACRO_FINISHED; }
 
 bool macro_recording() { return macro_state == MACRO_RECORDING; }

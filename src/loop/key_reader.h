@@ -25,7 +25,11 @@ void push_key(KeyCode key);
 // keyboard ahead of time come back in the order they were typed.
 void push_key_last(KeyCode key);
 void discard_pushed_keys();
+// Whether input waits (a key, pushed keys, a macro or repeat running): after a
+// polling loop's short wait for it.
 bool input_pending();
+// The same now, without waiting: keys typed ahead run without a redraw between them.
+bool input_queued();
 bool macro_playing();
 bool macro_recording();
 // Stops a playing macro and any repeat (out of memory, "Line too long", abort).

@@ -35,7 +35,7 @@ bool choose_command(bool playing, bool& redraw_pending, Choice& choice) {
         return true;
     }
     idle_wait();
-    if (input_pending()) {
+    if (input_queued()) {
         redraw_pending = true;
         KeyRead read = read_key();
         term_poll_mouse();
@@ -142,7 +142,7 @@ void main_loop(int first_line, const char* search_text) {
             macro_state = MACRO_IDLE;
             playing = false;
         }
-        if (!input_pending() && (redraw_pending || screen.resize != ResizeState::none)) {
+        if (!input_queued() && (redraw_pending || screen.resize != ResizeState::none)) {
             redraw_screen();
             redraw_pending = false;
             if (screen.resize == ResizeState::applied) screen.resize = ResizeState::none;

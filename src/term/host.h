@@ -21,6 +21,10 @@ public:
     // Called when the editor polls for a key with nothing queued and nothing drawn
     // since its previous poll: it has settled in a polling loop (a dialog, the menu bar).
     virtual void editor_idle() {}
+    // True while the host holds input back that it feeds at the editor's waits
+    // (a scripted key, an alt+letter waiting for alt to be noticed): the editor
+    // then waits in short steps instead of until the next event.
+    virtual bool feeds_on_wait() { return false; }
     // Called after each mouse poll of the editor.
     virtual void mouse_polled() {}
     // Clipboard texts are UTF-8 both ways, as the desktop, OSC 52 and the clipboard

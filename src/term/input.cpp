@@ -38,21 +38,29 @@ std::chrono::steady_clock::time_point clock_origin;
 // Screen changes seen by the previous empty poll; a second empty poll with no
 // drawing in between means the editor has settled. ~0 after a key or mouse action.
 constexpr unsigned long UNSETTLED = ~0UL;
+
+// The longest wait while the host holds input back for the editor's waits.
+constexpr int FEED_STEP_MS = 100;
 unsigned long changes_at_empty_poll = UNSETTLED;
 
 bool queue_empty() {
     return read_index.load(std::memory_order_relaxed) == write_index.load(std::memory_order_acquire);
 }
 
-// Waits up to ms for a key or a wake-up; does not ask the host for input.
+// Waits up to ms (without end when negative) for a key or a wake-up; does not
+// ask the host for input.
 bool wait_event(int ms) {
     std::unique_lock lock(event_mutex);
     if (!queue_empty()) return true;
     // Set by an event whose key was taken meanwhile: waiting on it would spin.
     input_event = false;
-    if (!wake_pending)
-        event_cv.wait_for(lock, std::chrono::milliseconds(std::max(ms, 0)),
-                          [] { return input_event || wake_pending; });
+    auto woken = [] { return input_event || wake_pending; };
+    if (!wake_pending) {
+        if (ms < 0)
+            event_cv.wait(lock, woken);
+        else
+            event_cv.wait_for(lock, std::chrono::milliseconds(ms), woken);
+    }
     wake_pending = false;
     return !queue_empty();
 }
@@ -67,12 +75,14 @@ void pointer_cell(int& column, int& row) {
     row = live_mouse.y.load() * mouse_scale / cell_height();
 }
 
-// term_key_ready without asking the host for input, so that flushing never eats a fed key.
-bool key_ready(bool may_feed) {
+// paced: a polling loop's short wait on the input event first. may_feed: a
+// loop that keeps polling with nothing drawn lets the host feed (flushing
+// never eats a fed key).
+bool key_ready(bool paced, bool may_feed) {
     if (screen.exists) term_refresh();
-    bool paced = !(macro_playing() || repeat_count != 0 || busy);
-    if (paced && queue_empty()) {
-        wait_event(10);
+    bool automated = macro_playing() || repeat_count != 0 || busy;
+    if (!automated && queue_empty()) {
+        if (paced) wait_event(10);
         if (may_feed && queue_empty() && host) {
             if (changes_at_empty_poll == screen.changes) host->editor_idle();
             changes_at_empty_poll = screen.changes;
@@ -164,6 +174,8 @@ KeyCode translate_key(int code, int modifiers) {
 bool wait_input_event(int ms) {
     if (!queue_empty()) return true;
     if (host) host->editor_waiting();
+    // Input held back by the host comes at the editor's waits: short ones then.
+    if (host && host->feeds_on_wait() && (ms < 0 || ms > FEED_STEP_MS)) ms = FEED_STEP_MS;
     return wait_event(ms);
 }
 
@@ -171,7 +183,7 @@ KeyCode term_get_key() {
     if (screen.exists) term_refresh();
     while (queue_empty()) {
         screen.repaint_suppressed = false;
-        wait_input_event(100);
+        wait_input_event(-1);
     }
     unsigned r = read_index.load(std::memory_order_relaxed);
     RawKey event = queue[r];
@@ -186,10 +198,12 @@ KeyCode term_get_key() {
     return translate_key(event.code, event.modifiers);
 }
 
-bool term_key_ready() { return key_ready(true); }
+bool term_key_ready() { return key_ready(true, true); }
+
+bool term_key_queued() { return key_ready(false, true); }
 
 void term_flush_keys() {
-    while (key_ready(false)) term_get_key();
+    while (key_ready(true, false)) term_get_key();
 }
 
 int term_shift_state() { return host ? host->shift_state() : 0; }

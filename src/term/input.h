@@ -34,7 +34,12 @@ extern int mouse_column, mouse_row, mouse_buttons, mouse_scale;
 extern int mouse_wheel;
 
 KeyCode term_get_key();
+// A polling loop's check for a key: sends the frame, then waits up to 10 ms
+// for input (a loop that keeps finding none lets the host feed input).
 bool term_key_ready();
+// Whether a key is queued now: sends the frame, never waits (a loop that
+// keeps finding none with nothing drawn lets the host feed input too).
+bool term_key_queued();
 void term_flush_keys();
 int term_shift_state();
 bool term_poll_mouse();
@@ -47,8 +52,9 @@ void term_delay(int ms);
 
 // Translation of a raw event into a KeyCode.
 KeyCode translate_key(int code, int modifiers);
-// Waits up to ms for the input event; true when a key is queued. Before it
-// waits with nothing queued, the host may feed input (Host::editor_waiting).
+// Waits up to ms (without end when negative) for the input event; true when a
+// key is queued. Before it waits with nothing queued, the host may feed input
+// (Host::editor_waiting).
 bool wait_input_event(int ms);
 // Number of queued raw events.
 int queued_keys();

@@ -108,7 +108,7 @@ int prompt_number(const char* prompt, int current) {
 // Keys typed during a long operation are read after it; the checks between its
 // steps hand them back behind those earlier checks kept. Stopping drops them all.
 bool check_abort() {
-    while (term_key_ready()) {
+    while (term_key_queued()) {
         KeyCode key = term_get_key();
         if ((key & 0xFF) == 27 || key == KEY_CTRL_C || key == KEY_CTRL_G) {
             show_message_text("Abort", 1);

@@ -27,6 +27,8 @@ public:
     int shift_state() override;
     void editor_waiting() override { feed(true); }
     void editor_idle() override { feed(false); }
+    // The script's next step (or its end) is always due at some wait.
+    bool feeds_on_wait() override { return true; }
     void mouse_polled() override;
     bool clipboard_has_text() override { return has_clipboard; }
     bool clipboard_put_text(const char* bytes, size_t length) override;

@@ -153,6 +153,11 @@ public:
     // A polling loop (the menu bar, a dialog) that has settled waits just the same.
     void editor_idle() override { feed(); }
 
+    bool feeds_on_wait() override {
+        std::lock_guard<std::mutex> lock(state_mutex_);
+        return !deferred_.empty() || alt_held_ || release_after_read_;
+    }
+
     void mouse_polled() override {
         std::lock_guard<std::mutex> lock(state_mutex_);
         if (alt_held_ && alt_seen_ >= 2) alt_polled_ = true;
