@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Typing in a terminal: bytes written and latency per typed character.
 
-Runs each editor in a pseudo-terminal of 250 x 80 (or the size given), types a
-line of text one character at a time, and measures for each character the
-bytes the editor writes in answer and the time until its first byte arrives.
-Also times one full repaint of vux (the first frame after start-up).
+Runs each editor in a pseudo-terminal of 250 x 80 (or the size given), goes to
+the end of the first line (vim: "A", to type in insert mode), types a line of
+text one character at a time, and measures for each character the bytes the
+editor writes in answer and the time until its first byte arrives. Also counts
+the bytes of each editor's first frame after start-up.
 
     bench/tty_typing.py BUILD_DIR [COLS ROWS]
 """
@@ -62,9 +63,11 @@ def answer(fd, quiet=0.05, limit=1.0):
         out += os.read(fd, 65536)
 
 
-def measure(name, argv, env, settle=1.0):
+def measure(name, argv, env, prepare, settle=1.0):
     pid, fd = spawn(argv, env)
     startup = read_for(fd, settle)
+    os.write(fd, prepare)
+    read_for(fd, 0.3)
     sizes, latencies = [], []
     for ch in TEXT:
         os.write(fd, ch.encode())
@@ -87,19 +90,18 @@ def main():
                XDG_STATE_HOME=os.path.join(work, "state"), LANG="C.UTF-8")
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
-    editors = [("vux", [os.path.join(build, "vux"), "--term", target])]
+    end = b"\x1b[F"
+    editors = [("vux", [os.path.join(build, "vux"), "--term", target], end)]
     if os.path.exists("/usr/bin/vim"):
-        editors.append(("vim", ["vim", "-u", "NONE", "-i", "NONE", "-N", target]))
+        editors.append(("vim", ["vim", "-u", "NONE", "-i", "NONE", "-N", target], b"A"))
     if os.path.exists("/usr/bin/nano"):
-        editors.append(("nano", ["nano", "--ignorercfiles", target]))
-    print(f"terminal {cols} x {rows}, {len(TEXT)} characters typed")
-    for name, argv in editors:
-        startup, sizes, latencies = measure(name, argv, env)
-        line = (f"{name:5} bytes/char median {statistics.median(sizes):5.0f} max {max(sizes):5d}   "
-                f"latency median {statistics.median(latencies):6.2f} ms  max {max(latencies):6.2f} ms")
-        if name == "vux":
-            line += f"   first frame {len(startup)} bytes"
-        print(line)
+        editors.append(("nano", ["nano", "--ignorercfiles", target], end))
+    print(f"terminal {cols} x {rows}, {len(TEXT)} characters typed at the end of a line")
+    for name, argv, prepare in editors:
+        startup, sizes, latencies = measure(name, argv, env, prepare)
+        print(f"{name:5} bytes/char median {statistics.median(sizes):5.0f} max {max(sizes):5d}   "
+              f"latency median {statistics.median(latencies):6.2f} ms  max {max(latencies):6.2f} ms   "
+              f"first frame {len(startup)} bytes")
 
 
 if __name__ == "__main__":

@@ -1,24 +1,16 @@
 #include "files/load_blocks.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 
 #include "model/buffer.h"
 
-static constexpr size_t HUGE_PAGE = 2u << 20;
 static constexpr size_t MAX_BLOCK = 256u << 20;
 
+// Plain pages: with huge pages a big load spent most of its time in the
+// kernel clearing each 2 MB page at its first touch, and its times varied
+// twofold from run to run (bench/load_ab.sh).
 static void* new_block(LoadBlocks& blocks, size_t size) {
-    void* block;
-    if (size >= HUGE_PAGE) {
-        // Huge pages make the page faults of a big load a few hundred instead of tens of thousands.
-        size = (size + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-        block = std::aligned_alloc(HUGE_PAGE, size);
-        if (block) madvise(block, size, MADV_HUGEPAGE);
-    } else {
-        block = std::malloc(size);
-    }
+    void* block = std::malloc(size);
     if (!block) return nullptr;
     blocks.owner->load_blocks.push_back(block);
     return block;

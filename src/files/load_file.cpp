@@ -211,13 +211,18 @@ static Line* messages_line(LoadBlocks& blocks) {
     return new_load_line(blocks, out, length);
 }
 
-static void show_reading(const char* name, uint32_t flags) {
+// From this size on a load takes long enough for "Reading" to be worth a frame.
+static constexpr long READING_SHOWN_FROM = 4L << 20;
+
+// The message is sent to the screen at once only for a file big enough to take
+// a while: start-up on a small file paints one frame, not two.
+static void show_reading(const char* name, uint32_t flags, long size) {
     std::string text = "Reading ";
     if (flags & OPEN_BINARY) text += "(bin) ";
     else if (flags & OPEN_HEX) text += "(hex) ";
     text += name;
     show_message_text(text.c_str(), 0);
-    term_refresh();
+    if (size < 0 || size >= READING_SHOWN_FROM) term_refresh();
 }
 
 static size_t text_size_hint(long size, uint32_t flags) {
@@ -310,7 +315,7 @@ int load_file(const char* path, uint32_t open_flags) {
         if (text_mode) flags |= BUF_UTF8;
         buffer->first_line = buffer->top_line = buffer->cursor_line = empty;
     } else {
-        show_reading(name.c_str(), open_flags);
+        show_reading(name.c_str(), open_flags, file->size);
         // Every CR clears this and every LF sets it (the last line end read
         // decides); a text file without any line end is a Unix file.
         if (text_mode) flags |= BUF_UNIX;

@@ -1,7 +1,6 @@
 #include "model/line_pool.h"
 
 #include <sanitizer/asan_interface.h>
-#include <sys/mman.h>
 
 #include <cstdlib>
 #include <new>
@@ -42,9 +41,7 @@ bool add_slab() {
     if (slab == MAX_SLABS) return false;
     void* memory = std::aligned_alloc(SLAB_BYTES, SLAB_BYTES);
     if (!memory) return false;
-    // Huge pages make the page faults of a big load a few dozen instead of tens of
-    // thousands; the first slab stays in small pages so a small session stays small.
-    if (slab > 0) madvise(memory, SLAB_BYTES, MADV_HUGEPAGE);
+    // Plain pages, as for the load blocks: huge pages made big loads slower.
     ASAN_POISON_MEMORY_REGION(memory, SLAB_BYTES);
     line_slabs[slab] = static_cast<Line*>(memory);
     slab_state[slab] = SlabState{};

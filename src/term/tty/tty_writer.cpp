@@ -1,7 +1,6 @@
 #include "term/tty/tty_writer.h"
 
 #include <algorithm>
-#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -10,8 +9,14 @@
 
 namespace {
 
-// A cell value no grid holds: what the terminal shows there is not known.
-constexpr uint32_t UNKNOWN = 0xFFFFFFFF;
+// The colour of most blank cells of the grid.
+Attr most_common_blank(const std::vector<std::vector<Cell>>& rows, int count, int width) {
+    int seen[256] = {};
+    for (int r = 0; r < count; ++r)
+        for (int c = 0; c < width && c < static_cast<int>(rows[r].size()); ++c)
+            if (rows[r][c].ch == ' ') ++seen[rows[r][c].attr & 0xFF];
+    return static_cast<Attr>(std::max_element(seen, seen + 256) - seen);
+}
 
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
@@ -74,6 +79,7 @@ void TtyWriter::invalidate() {
     col_ = row_ = -1;
     attr_ = -1;
     caret_known_ = false;
+    cursor_visible_ = -1;
 }
 
 void TtyWriter::move(int col, int row) {
@@ -138,64 +144,102 @@ void TtyWriter::clear_screen() {
     attr_ = -1;
 }
 
+// Brings one row of the terminal to `row`. A run of blanks of one colour up to
+// the end of the row is erased instead of written (the terminal fills erased
+// cells with the current background).
+void TtyWriter::paint_row(const std::vector<Cell>& row, int r, int width) {
+    int end = std::min(width, static_cast<int>(row.size()));
+    Cell* shown = &front_[static_cast<size_t>(r) * width];
+    int blank_from = end;
+    if (end == width)
+        while (blank_from > 0 && row[blank_from - 1] == Cell{' ', row[end - 1].attr}) --blank_from;
+    if (end - blank_from < MIN_ERASE) blank_from = end;
+    auto wide_at = [&](int c) {
+        return c + 1 < end && (row[c + 1].ch & CELL_WIDE_TAIL) && !(row[c].ch & CELL_WIDE_TAIL);
+    };
+    // Compared as a pair: in the terminal, writing over either half of a wide
+    // character blanks the other.
+    auto wide_changed = [&](int c) { return shown[c] != row[c] || shown[c + 1] != row[c + 1]; };
+    for (int c = 0; c < end; ++c) {
+        if (c == blank_from) {
+            int first = c;
+            while (first < end && shown[first] == row[first]) ++first;
+            if (first == end) break;
+            move(first, r);
+            set_attr(row[first].attr);
+            out += "\x1b[K";
+            for (int i = first; i < end; ++i) shown[i] = row[i];
+            break;
+        }
+        if (wide_at(c)) {
+            if (wide_changed(c)) {
+                move(c, r);
+                set_attr(row[c].attr);
+                wide_glyph(row[c].ch);
+                shown[c] = row[c];
+                shown[c + 1] = row[c + 1];
+                // Within a run of wide characters written one after another the
+                // column is trusted; it is found again where the run ends.
+                if (wide_at(c + 2) && wide_changed(c + 2)) col_ = c + 2;
+            }
+            ++c;  // the second half is written with the first
+            continue;
+        }
+        if (shown[c] == row[c]) continue;
+        move(c, r);
+        set_attr(row[c].attr);
+        // A second half without its first (the grid never holds one) is a blank.
+        glyph(row[c].ch & CELL_WIDE_TAIL ? ' ' : row[c].ch);
+        shown[c] = row[c];
+        if (col_ >= width) col_ = row_ = -1;  // pending wrap: position unknown
+    }
+}
+
 const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, int width, int height,
                                     int caret_col, int caret_row, CaretMode caret) {
     out.clear();
-    out += "\x1b[?2026h\x1b[?25l";
+    int count = std::min(height, static_cast<int>(rows.size()));
     if (!valid_ || width != width_ || height != height_) {
         width_ = width;
         height_ = height;
         front_.assign(static_cast<size_t>(width) * height, Cell{});
-        clear_screen();
+        // The screen is cleared in the colour most of the grid's blanks have, and
+        // those cells are known blank: they need not be sent.
+        Attr fill = most_common_blank(rows, count, width);
+        attr_ = -1;
+        set_attr(fill);
+        out += "\x1b[2J";
         col_ = row_ = -1;
-        // Nothing known on screen: every cell is sent.
-        for (int r = 0; r < height; ++r)
-            for (int c = 0; c < width; ++c) front_[static_cast<size_t>(r) * width + c].ch = UNKNOWN;
+        for (Cell& cell : front_) cell = Cell{' ', fill};
         valid_ = true;
         notice_cols_ = -1;
     }
-    for (int r = 0; r < height && r < static_cast<int>(rows.size()); ++r) {
-        const std::vector<Cell>& row = rows[r];
-        int end = std::min(width, static_cast<int>(row.size()));
-        Cell* shown = &front_[static_cast<size_t>(r) * width];
-        auto wide_at = [&](int c) {
-            return c + 1 < end && (row[c + 1].ch & CELL_WIDE_TAIL) && !(row[c].ch & CELL_WIDE_TAIL);
-        };
-        // Compared as a pair: in the terminal, writing over either half of a wide
-        // character blanks the other.
-        auto wide_changed = [&](int c) { return shown[c] != row[c] || shown[c + 1] != row[c + 1]; };
-        for (int c = 0; c < end; ++c) {
-            if (wide_at(c)) {
-                if (wide_changed(c)) {
-                    move(c, r);
-                    set_attr(row[c].attr);
-                    wide_glyph(row[c].ch);
-                    shown[c] = row[c];
-                    shown[c + 1] = row[c + 1];
-                    // Within a run of wide characters written one after another the
-                    // column is trusted; it is found again where the run ends.
-                    if (wide_at(c + 2) && wide_changed(c + 2)) col_ = c + 2;
-                }
-                ++c;  // the second half is written with the first
-                continue;
-            }
-            if (shown[c] == row[c]) continue;
-            move(c, r);
-            set_attr(row[c].attr);
-            // A second half without its first (the grid never holds one) is a blank.
-            glyph(row[c].ch & CELL_WIDE_TAIL ? ' ' : row[c].ch);
-            shown[c] = row[c];
-            if (col_ >= width) col_ = row_ = -1;  // pending wrap: position unknown
-        }
+    // The caret's row last: the caret is often where its last write ended.
+    bool caret_shown = caret != CaretMode::hidden && caret_col >= 0 && caret_col < width && caret_row >= 0 &&
+                       caret_row < height;
+    for (int r = 0; r < count; ++r)
+        if (!caret_shown || r != caret_row) paint_row(rows[r], r, width);
+    if (caret_shown && caret_row < count) paint_row(rows[caret_row], caret_row, width);
+
+    // A frame of a few cells goes out as it is; a larger one is one synchronised
+    // update with the cursor hidden while it is drawn.
+    bool large = out.size() > SMALL_FRAME;
+    if (large) {
+        out.insert(0, cursor_visible_ != 0 ? "\x1b[?2026h\x1b[?25l" : "\x1b[?2026h");
+        cursor_visible_ = 0;
     }
-    if (caret != CaretMode::hidden && caret_col >= 0 && caret_col < width && caret_row >= 0 && caret_row < height) {
+    if (caret_shown) {
         move(caret_col, caret_row);
         if (!caret_known_ || caret != caret_) out += caret == CaretMode::big ? "\x1b[2 q" : "\x1b[4 q";
-        out += "\x1b[?25h";
+        if (cursor_visible_ != 1) out += "\x1b[?25h";
+        cursor_visible_ = 1;
+    } else if (cursor_visible_ != 0) {
+        out += "\x1b[?25l";
+        cursor_visible_ = 0;
     }
     caret_ = caret;
     caret_known_ = true;
-    out += "\x1b[?2026l";
+    if (large) out += "\x1b[?2026l";
     return out;
 }
 

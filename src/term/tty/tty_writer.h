@@ -30,7 +30,15 @@ struct TtyWriter {
     void wide_glyph(uint32_t ch);
     void clear_screen();
 
+    // A frame up to this many bytes of cells is sent without synchronised
+    // output and without hiding the cursor (a typed character, a caret move).
+    static constexpr size_t SMALL_FRAME = 256;
+    // Blanks at the end of a row are erased rather than written from this many on.
+    static constexpr int MIN_ERASE = 4;
+
 private:
+    void paint_row(const std::vector<Cell>& row, int r, int width);
+
     std::vector<Cell> front_;
     int width_ = 0, height_ = 0;
     bool valid_ = false;
@@ -38,6 +46,7 @@ private:
     int attr_ = -1;            // terminal attribute; -1 unknown
     CaretMode caret_ = CaretMode::hidden;
     bool caret_known_ = false;
+    int cursor_visible_ = -1;  // the terminal's cursor: 1 shown, 0 hidden, -1 unknown
     int notice_cols_ = -1;  // width the too-small notice was shown at; -1 not shown
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,17 @@ using Rows = std::vector<std::vector<Cell>>;
 
 Rows blank_rows(int w, int h, Attr attr = 0x07) { return Rows(h, std::vector<Cell>(w, Cell{' ', attr})); }
 
-// Strips the frame's fixed head and tail to compare what lies between.
+const std::string SYNC_START = "\x1b[?2026h", SYNC_END = "\x1b[?2026l", HIDE = "\x1b[?25l";
+
+bool starts_with(const std::string& s, const std::string& head) { return s.compare(0, head.size(), head) == 0; }
+
+// Strips a large frame's head and tail (synchronised output, the cursor hidden)
+// to compare what lies between; a small frame has none.
 std::string body(const std::string& frame) {
-    const std::string head = "\x1b[?2026h\x1b[?25l", tail = "\x1b[?2026l";
-    EXPECT_EQ(frame.compare(0, head.size(), head), 0);
-    EXPECT_EQ(frame.compare(frame.size() - tail.size(), tail.size(), tail), 0);
-    return frame.substr(head.size(), frame.size() - head.size() - tail.size());
+    if (!starts_with(frame, SYNC_START)) return frame;
+    size_t head = SYNC_START.size() + (starts_with(frame.substr(SYNC_START.size()), HIDE) ? HIDE.size() : 0);
+    EXPECT_EQ(frame.compare(frame.size() - SYNC_END.size(), SYNC_END.size(), SYNC_END), 0);
+    return frame.substr(head, frame.size() - head - SYNC_END.size());
 }
 
 bool has_control_bytes_outside_sequences(const std::string& s) {
@@ -111,7 +117,7 @@ TEST(TtyWriter, HostileFileBytesNeverBecomeControlSequences) {
     // Every ESC the frame holds is one of the writer's own CSI sequences.
     for (size_t i = frame.find('\x1b'); i != std::string::npos; i = frame.find('\x1b', i + 1))
         EXPECT_EQ(frame[i + 1], '[') << "at " << i;
-    EXPECT_EQ(frame.find("\x1b[2J", 20), std::string::npos);
+    EXPECT_EQ(frame.find("\x1b[2J", frame.find("\x1b[2J") + 1), std::string::npos);
     EXPECT_EQ(frame.find("\x1b[21t"), std::string::npos);
     // No C1 control either: bytes 128-159 are drawn as their glyphs, never encoded as U+0080-U+009F.
     for (size_t i = 0; i + 1 < frame.size(); ++i)
@@ -197,16 +203,16 @@ TEST(TtyWriter, TooSmallTerminalGetsOneLineCutToItsWidthThenTheWholeGridAgain) {
     for (const Case& c : cases) {
         TtyWriter w;
         Rows rows = blank_rows(8, 8);
+        for (Cell& cell : rows[0]) cell.ch = 'x';
         w.paint(rows, 8, 8, 0, 0, CaretMode::hidden);
         EXPECT_EQ(body(w.paint_too_small(c.cols)), std::string("\x1b[0m\x1b[2J\x1b[H") + c.line) << c.cols;
         // Repaints at the same width send nothing: no flicker while the editor redraws.
         EXPECT_EQ(w.paint_too_small(c.cols), "") << c.cols;
-        // Large enough again: the screen is cleared and every cell sent, though the grid did not change.
+        // Large enough again: the screen is cleared and every cell that is not a
+        // blank of the clearing colour sent, though the grid did not change.
         std::string frame = w.paint(rows, 8, 8, 0, 0, CaretMode::hidden);
-        EXPECT_NE(frame.find("\x1b[2J"), std::string::npos) << c.cols;
-        size_t blanks = 0;
-        for (char ch : frame) blanks += ch == ' ';
-        EXPECT_EQ(blanks, 64u) << c.cols;
+        EXPECT_NE(frame.find("\x1b[0;37;40m\x1b[2J"), std::string::npos) << c.cols;
+        EXPECT_EQ(std::count(frame.begin(), frame.end(), 'x'), 8) << c.cols;
     }
     // A notice shown again after a tool had the terminal, and at a new width.
     TtyWriter w;
@@ -214,4 +220,57 @@ TEST(TtyWriter, TooSmallTerminalGetsOneLineCutToItsWidthThenTheWholeGridAgain) {
     w.invalidate();
     EXPECT_EQ(body(w.paint_too_small(5)), "\x1b[0m\x1b[2J\x1b[Htermi");
     EXPECT_EQ(body(w.paint_too_small(3)), "\x1b[0m\x1b[2J\x1b[Hter");
+}
+
+TEST(TtyWriter, SmallFramesGoOutBareAndLargeOnesSynchronisedWithTheCursorHidden) {
+    // Two text rows and a status row of another colour, as the editor draws them.
+    Rows rows = blank_rows(200, 3, 0x70);
+    for (Cell& cell : rows[2]) cell.attr = 0x07;
+    rows[0][0] = Cell{'a', 0x70};
+    rows[2][0] = Cell{'1', 0x07};
+    TtyWriter w;
+    std::string first = w.paint(rows, 200, 3, 1, 0, CaretMode::small);
+    // Cleared in the colour of most blanks; only the other cells are sent.
+    EXPECT_TRUE(starts_with(first, "\x1b[0;30;47m\x1b[2J")) << first;
+    EXPECT_EQ(std::count(first.begin(), first.end(), ' '), 1);  // the only one is in "\x1b[4 q"
+    EXPECT_NE(first.find("\x1b[37;40m1\x1b[K"), std::string::npos);  // the status row's blanks are erased
+
+    // A typed character: the status row first, then the text row, whose write
+    // leaves the terminal's cursor on the caret. No cursor hide or show.
+    rows[0][1] = Cell{'b', 0x70};
+    rows[2][0] = Cell{'2', 0x07};
+    EXPECT_EQ(w.paint(rows, 200, 3, 2, 0, CaretMode::small), "\x1b[3;1H\x1b[37;40m2\x1b[1;2H\x1b[30;47mb");
+    // The caret alone moves.
+    EXPECT_EQ(w.paint(rows, 200, 3, 0, 0, CaretMode::small), "\x1b[1G");
+
+    // A frame that changes much is drawn with the cursor hidden, shown again at the end.
+    for (int c = 0; c < 200; ++c) rows[0][c].ch = 'x';
+    for (int c = 0; c < 200; ++c) rows[1][c].ch = 'y';
+    std::string large = w.paint(rows, 200, 3, 0, 0, CaretMode::small);
+    EXPECT_TRUE(starts_with(large, SYNC_START + HIDE)) << large;
+    EXPECT_EQ(large.substr(large.size() - 14), "\x1b[?25h" + SYNC_END);
+
+    // Hiding the caret hides the cursor once.
+    EXPECT_EQ(w.paint(rows, 200, 3, 0, 0, CaretMode::hidden), HIDE);
+    EXPECT_EQ(w.paint(rows, 200, 3, 0, 0, CaretMode::hidden), "");
+}
+
+TEST(TtyWriter, BlanksToTheEndOfARowAreErased) {
+    Rows rows = blank_rows(12, 1);
+    for (int c = 0; c < 12; ++c) rows[0][c].ch = 'a' + c;
+    TtyWriter w;
+    w.paint(rows, 12, 1, 0, 0, CaretMode::hidden);
+    for (int c = 3; c < 12; ++c) rows[0][c].ch = ' ';
+    EXPECT_EQ(body(w.paint(rows, 12, 1, 0, 0, CaretMode::hidden)), "\x1b[1;4H\x1b[K");
+    // Fewer than MIN_ERASE blanks are written.
+    for (int c = 0; c < 12; ++c) rows[0][c].ch = 'a' + c;
+    w.paint(rows, 12, 1, 0, 0, CaretMode::hidden);
+    rows[0][9].ch = rows[0][10].ch = rows[0][11].ch = ' ';
+    EXPECT_EQ(body(w.paint(rows, 12, 1, 0, 0, CaretMode::hidden)), "\x1b[1;10H   ");
+    // Blanks of another colour than the row's last cell are written too.
+    rows[0][11].attr = 0x70;
+    rows[0][9].ch = 'j';
+    w.paint(rows, 12, 1, 0, 0, CaretMode::hidden);
+    rows[0][9].ch = ' ';
+    EXPECT_EQ(body(w.paint(rows, 12, 1, 0, 0, CaretMode::hidden)), "\x1b[1;10H\x1b[37;40m ");
 }
