@@ -6,6 +6,7 @@
 #include "display/display_state.h"
 #include "display/highlight.h"
 #include "display/text_window.h"
+#include "edit/folding.h"
 #include "loop/key_reader.h"
 #include "model/buffer.h"
 #include "term/input.h"
@@ -15,6 +16,8 @@ namespace {
 
 // Lines scanned between two looks at the input queue.
 constexpr int SCAN_STEP = 4096;
+// Visible lines folded between two looks at the input queue.
+constexpr long FOLD_STEP = 16384;
 // Files changed by other programs are looked for once a minute.
 constexpr long FILE_CHECK_MS = 61000;
 
@@ -43,6 +46,14 @@ void idle_wait() {
 
     while (!input_queued()) {
         if (term_mouse_changed() || (term_shift_state() & MOD_ALT) || screen.resize != ResizeState::none) return;
+
+        // The fold pass of a fresh load first: the scroll bar and the counts
+        // change when it ends.
+        if (current->fold_pass) {
+            continue_fold_pass(FOLD_STEP);
+            if (!current->fold_pass) redraw_screen();
+            continue;
+        }
 
         long now = term_clock();
         long check_due = last_file_check + FILE_CHECK_MS;

@@ -64,13 +64,43 @@ void fold_by_indent(Line* header, int minimum) {
     forget_counts(current_buffer());
 }
 
+namespace {
+
+// Folds the current buffer from `line` on over `steps` visible lines (all when
+// negative); returns the line to go on from, null at the end.
+Line* fold_from(Line* line, long steps) {
+    for (; line && steps != 0; line = line->display_next(), --steps)
+        if (line->length > 0 && indent_length(line) == 0) fold_by_indent(line, 3);
+    return line;
+}
+
+}  // namespace
+
 void fold_all() {
     Buffer* buffer = current_buffer();
-    for (Line* line = buffer->first_line; line; line = line->display_next())
-        if (line->length > 0 && indent_length(line) == 0) fold_by_indent(line, 3);
+    fold_from(buffer->first_line, -1);
+    buffer->fold_pass = nullptr;
     forget_counts(buffer);
     mark_all_rows();
 }
+
+void start_fold_pass(int shown_lines) {
+    Buffer* buffer = current_buffer();
+    buffer->fold_pass = fold_from(buffer->first_line, shown_lines);
+    forget_counts(buffer);
+    mark_all_rows();
+}
+
+bool continue_fold_pass(long steps) {
+    Buffer* buffer = current_buffer();
+    if (!buffer || !buffer->fold_pass) return false;
+    buffer->fold_pass = fold_from(buffer->fold_pass, steps);
+    forget_counts(buffer);
+    if (!buffer->fold_pass) mark_all_rows();
+    return true;
+}
+
+void finish_fold_pass() { continue_fold_pass(-1); }
 
 void bring_into_view(Line* /*header*/, Line* after) {
     Buffer* buffer = current_buffer();

@@ -10,6 +10,15 @@ void fold_by_indent(Line* header, int minimum);
 // Folds the whole current buffer by indentation: every visible unindented,
 // non-empty line whose fold would count more than 3 lines.
 void fold_all();
+// fold_all for a freshly loaded current buffer, done at once only as far as
+// `shown_lines` visible lines from the top; the rest is left to
+// continue_fold_pass (idle time) and finish_fold_pass (before any input is
+// acted on), so no command ever sees a buffer half folded.
+void start_fold_pass(int shown_lines);
+// Folds `steps` more visible lines of the current buffer's pass; false when
+// none was pending.
+bool continue_fold_pass(long steps);
+void finish_fold_pass();
 // After the fold at `header` was opened, scrolls so that the lines it hid,
 // up to `after`, show.
 void bring_into_view(Line* header, Line* after);

@@ -273,6 +273,8 @@ int open_buffer_of(const std::string& name) {
 }
 
 int load_file(const char* path, uint32_t open_flags) {
+    // Only the current buffer may have its fold pass pending.
+    finish_fold_pass();
     if (buffer_count >= MAX_BUFFERS) {
         alert("Too many open files");
         return -1;
@@ -352,7 +354,10 @@ int load_file(const char* path, uint32_t open_flags) {
     insert_buffer_first(buffer);
     buffer->undo = buffer->redo = nullptr;
 
-    if (text_mode && ((open_flags & OPEN_FOLD) || match_extension(name.c_str(), AutoFoldFiles, buffer))) fold_all();
+    // The first screen waits only for the folds it shows; the rest of the pass
+    // runs while vux waits for input.
+    if (text_mode && ((open_flags & OPEN_FOLD) || match_extension(name.c_str(), AutoFoldFiles, buffer)))
+        start_fold_pass(screen.height);
     tell_of_safety_copy(name);
     return truncated ? ENOMEM : 0;
 }

@@ -3,6 +3,7 @@
 #include "display/message_line.h"
 #include "display/mouse.h"
 #include "display/text_window.h"
+#include "edit/folding.h"
 #include "edit/movement.h"
 #include "edit/selection.h"
 #include "loop/commands.h"
@@ -12,6 +13,7 @@
 #include "model/buffer.h"
 #include "model/undo.h"
 #include "search/browse.h"
+#include "search/browser_file.h"
 #include "term/input.h"
 #include "term/screen.h"
 #include "ui/menu_bar.h"
@@ -35,6 +37,8 @@ bool choose_command(bool playing, bool& redraw_pending, Choice& choice) {
         return true;
     }
     idle_wait();
+    // No input is acted on in a buffer half folded.
+    finish_fold_pass();
     if (input_queued()) {
         redraw_pending = true;
         KeyRead read = read_key();
@@ -127,6 +131,7 @@ bool dispatch(const Choice& choice, bool playing) {
 void main_loop(int first_line, const char* search_text) {
     if (buffer_count == 0) return;
     display_buffer_changed();
+    if (first_line >= 0 || (search_text && *search_text) || find_browser_file()) finish_fold_pass();
     if (first_line >= 0)
         goto_line(first_line);
     else if (search_text && *search_text)

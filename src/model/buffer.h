@@ -78,6 +78,9 @@ struct Buffer {
     UndoRecord* redo = nullptr;
     int last_command = -1;
     SyntaxDef* syntax = nullptr;
+    // The next line the fold pass of a fresh load looks at; null once the
+    // whole buffer is folded (see start_fold_pass).
+    Line* fold_pass = nullptr;
     // Large blocks that a fresh load carved line texts from; freed
     // with the buffer. Lines keep working one by one (see Line::text_in_block).
     std::vector<void*> load_blocks;

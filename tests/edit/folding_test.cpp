@@ -200,3 +200,59 @@ TEST_F(FoldingTest, EditsInsideAFoldedFileUndoExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Functions of four lines, some with an inner block, and text lines between them.
+std::vector<std::string> many_functions(int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        lines.push_back("int f" + std::to_string(i) + "(void)");
+        lines.push_back("{");
+        lines.push_back("    return " + std::to_string(i) + ";");
+        if (i % 3 == 0) {
+            lines.push_back("    if (x)");
+            lines.push_back("        y();");
+        }
+        lines.push_back("}");
+        if (i % 5 == 0) lines.push_back("");
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(FoldingTest, FoldPassInStepsEndsAsFoldAllDoes) {
+    const std::vector<std::string> lines = many_functions(40);
+    load(lines);
+    fold_all();
+    const std::vector<std::string> whole = visible();
+    EXPECT_EQ(b->fold_pass, nullptr);
+
+    struct Case {
+        int shown;
+        long step;
+    } cases[] = {{0, 1}, {3, 2}, {8, 7}, {1000, 1}};
+    for (const Case& c : cases) {
+        load(lines);
+        start_fold_pass(c.shown);
+        // What the first screen shows is folded already; lines further down not yet.
+        std::vector<std::string> first = visible();
+        for (int i = 0; i < c.shown && i < static_cast<int>(whole.size()); ++i) EXPECT_EQ(first[i], whole[i]) << c.shown;
+        if (c.shown < 100) {
+            EXPECT_NE(b->fold_pass, nullptr) << c.shown;
+        }
+        while (continue_fold_pass(c.step)) {
+        }
+        EXPECT_EQ(visible(), whole) << c.shown << " " << c.step;
+        EXPECT_EQ(b->fold_pass, nullptr);
+        EXPECT_FALSE(continue_fold_pass(1));
+        expect_invariants();
+    }
+
+    load(lines);
+    start_fold_pass(4);
+    finish_fold_pass();
+    EXPECT_EQ(visible(), whole);
+    expect_invariants();
+}

@@ -17,4 +17,6 @@ struct QuietHost : Host {
     bool clipboard_put_text(const char*, size_t) override { return false; }
     bool clipboard_get_text(std::string&) override { return false; }
     void message_box(const char*) override {}
+    // Test hosts feed their keys at the editor's waits.
+    bool feeds_on_wait() override { return true; }
 };

@@ -71,8 +71,9 @@ bool known_sequence(const std::string& s, size_t at, size_t& length, std::string
         std::string body = s.substr(at + 2, i - at - 2);
         char final = s[i];
         length = i + 1 - at;
-        const std::string allowed_finals = "HCmqhltuc";
-        if (allowed_finals.find(final) == std::string::npos && !(final == 'J' && body == "2"))
+        const std::string allowed_finals = "HCGmqhltuc";
+        if (allowed_finals.find(final) == std::string::npos && !(final == 'J' && body == "2") &&
+            !(final == 'K' && body.empty()))
             return why = "CSI " + body + final, false;
         if (final == 't' && body != "22;0" && body != "23;0") return why = "window op CSI " + body + "t", false;
         return true;
