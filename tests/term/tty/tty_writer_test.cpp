@@ -154,9 +154,10 @@ TEST(TtyWriter, WideCharactersAreWrittenOnceAndTheColumnFoundAgain) {
     EXPECT_EQ(body(w.paint(rows, 6, 1, 3, 0, CaretMode::small)), "\x1b[1Gx \x1b[C\x1b[4 q\x1b[?25h");
 
     // A run of wide characters goes out in one piece; the column is found again after it.
+    // (The caret shown before is hidden at the end.)
     rows = cells_of({{SUN, 7}, tail, {SMILE, 7}, tail, {'z', 7}, {' ', 7}});
     EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)),
-              "\x1b[1G\xe6\x97\xa5\xf0\x9f\x98\x80\x1b[5Gz ");
+              "\x1b[1G\xe6\x97\xa5\xf0\x9f\x98\x80\x1b[5Gz \x1b[?25l");
 }
 
 TEST(TtyWriter, ControlsAmongCodePointsAreShownAsGlyphs) {
