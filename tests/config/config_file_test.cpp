@@ -251,6 +251,8 @@ TEST_F(ConfigTest, WrittenFormat) {
     EXPECT_EQ(text.rfind("# configuration file for VUX 2.24\r\n\r\n# options\r\nScreenHeight=25\r\n"
                          "BinaryFiles=exe,com\r\nHexFiles=\r\n", 0), 0u);
     const char* pieces[] = {
+        // Tabs and trailing blanks are kept unless the file says otherwise.
+        "LoadTabSize=0\r\nStripOnSave=0\r\n",
         "ShowBar=0\r\n\r\n# colors\r\nNormCol=112\r\nUICol=7\r\n",
         "SymbolCol=112\r\n\r\n# tools\r\nTool0=Run command|%p\r\n",
         "Tool9=\r\nToolA=\r\n",

@@ -184,6 +184,36 @@ def terminal_through_dev_tty():
     shutil.rmtree(work, ignore_errors=True)
 
 
+def terminal_pane_of_a_desktop():
+    """A display is set, yet vux started in a terminal stays in the terminal."""
+    if not shutil.which("Xvfb"):
+        print("Xvfb not installed: the desktop terminal pane is skipped")
+        return
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "640x480x24"],
+                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    display = os.read(read_end, 16).decode().strip()
+    os.close(read_end)
+    work = tempfile.mkdtemp(prefix="vux-pane-")
+    try:
+        with open(os.path.join(work, "f.txt"), "wb") as f:
+            f.write(b"hello from the pane\n")
+        tmux = start(work, f"DISPLAY=:{display} {shlex.quote(VUX)} f.txt")
+        if not showing(tmux, "hello from the pane"):
+            fail("with DISPLAY set, vux started in a terminal left it", "\n".join(tmux.screen()))
+        else:
+            tmux.settle()
+            tmux.run("send-keys", "C-q")
+            if status_of(work) != "0":
+                fail("with DISPLAY set, Quit in the terminal", f"status {status_of(work)}")
+        tmux.kill()
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     if not shutil.which("tmux"):
         print("tmux not installed")
@@ -191,6 +221,7 @@ def main():
     git_commit_flows()
     bracketed_paste()
     terminal_through_dev_tty()
+    terminal_pane_of_a_desktop()
     print("tmux: vux kept the contract of an editor" if not failures else f"tmux: {failures} problem(s)")
     return 1 if failures else 0
 
