@@ -214,12 +214,29 @@ const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, 
         valid_ = true;
         notice_cols_ = -1;
     }
-    // The caret's row last: the caret is often where its last write ended.
+    // The caret's row first: a typed character goes where the cursor already is.
+    // When that write ends on the caret, the terminal saves its cursor there
+    // (with the colour) and restores it after the other rows: cheaper than
+    // moving back and setting the colour again.
     bool caret_shown = caret != CaretMode::hidden && caret_col >= 0 && caret_col < width && caret_row >= 0 &&
                        caret_row < height;
+    if (caret_shown && caret_row < count) paint_row(rows[caret_row], caret_row, width);
+    bool on_caret = caret_shown && col_ == caret_col && row_ == caret_row;
+    size_t before_rest = out.size();
+    int saved_attr = attr_;
+    if (on_caret) out += "\x1b" "7";
     for (int r = 0; r < count; ++r)
         if (!caret_shown || r != caret_row) paint_row(rows[r], r, width);
-    if (caret_shown && caret_row < count) paint_row(rows[caret_row], caret_row, width);
+    if (on_caret) {
+        if (out.size() == before_rest + 2) {
+            out.resize(before_rest);  // nothing else was written
+        } else {
+            out += "\x1b" "8";
+            col_ = caret_col;
+            row_ = caret_row;
+            attr_ = saved_attr;
+        }
+    }
 
     // A frame of a few cells goes out as it is; a larger one is one synchronised
     // update with the cursor hidden while it is drawn.

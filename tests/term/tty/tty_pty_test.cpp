@@ -88,6 +88,10 @@ bool known_sequence(const std::string& s, size_t at, size_t& length, std::string
         length = end + 2 - at;
         return true;
     }
+    if (s.compare(at, 2, "\x1b" "7") == 0 || s.compare(at, 2, "\x1b" "8") == 0) {  // cursor saved, restored
+        length = 2;
+        return true;
+    }
     return why = "ESC followed by " + s.substr(at + 1, 3), false;
 }
 

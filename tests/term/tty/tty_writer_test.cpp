@@ -236,11 +236,19 @@ TEST(TtyWriter, SmallFramesGoOutBareAndLargeOnesSynchronisedWithTheCursorHidden)
     EXPECT_EQ(std::count(first.begin(), first.end(), ' '), 1);  // the only one is in "\x1b[4 q"
     EXPECT_NE(first.find("\x1b[37;40m1\x1b[K"), std::string::npos);  // the status row's blanks are erased
 
-    // A typed character: the status row first, then the text row, whose write
-    // leaves the terminal's cursor on the caret. No cursor hide or show.
+    // A typed character: written where the cursor is, which leaves it on the
+    // caret; saved there with the colour while the status row changes, then
+    // restored. No cursor hide or show.
     rows[0][1] = Cell{'b', 0x70};
     rows[2][0] = Cell{'2', 0x07};
-    EXPECT_EQ(w.paint(rows, 200, 3, 2, 0, CaretMode::small), "\x1b[3;1H\x1b[37;40m2\x1b[1;2H\x1b[30;47mb");
+    EXPECT_EQ(w.paint(rows, 200, 3, 2, 0, CaretMode::small), "b\x1b" "7\x1b[3;1H\x1b[37;40m2\x1b" "8");
+    // The next one too: the restored colour is known to be the text's.
+    rows[0][2] = Cell{'c', 0x70};
+    rows[2][0] = Cell{'3', 0x07};
+    EXPECT_EQ(w.paint(rows, 200, 3, 3, 0, CaretMode::small), "c\x1b" "7\x1b[3;1H\x1b[37;40m3\x1b" "8");
+    // A change on the caret's row alone needs no save.
+    rows[0][3] = Cell{'d', 0x70};
+    EXPECT_EQ(w.paint(rows, 200, 3, 4, 0, CaretMode::small), "d");
     // The caret alone moves.
     EXPECT_EQ(w.paint(rows, 200, 3, 0, 0, CaretMode::small), "\x1b[1G");
 
