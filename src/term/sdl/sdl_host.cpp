@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/paths.h"
 #include "files/emergency_save.h"
 #include "files/write_all.h"
 #include "loop/loop_state.h"
@@ -429,6 +430,11 @@ bool SdlHost::create_window() {
     window_ = SDL_CreateWindow("VUX", x, y, w, h, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 8 * cw, 8 * ch);
+    std::string icon_file = data_dir() + "/vux-48.bmp";
+    if (SDL_Surface* icon = SDL_LoadBMP(icon_file.c_str())) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
     if (x11::attach(window_)) {
         x11::on_display_lost(display_lost);
         // The window manager resizes in whole cells while the edge is dragged.

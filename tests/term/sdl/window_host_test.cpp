@@ -688,4 +688,15 @@ TEST_F(WindowHost, TheWheelScrollsTheText) {
     EXPECT_EQ(settles_to(headless("wheeldown:5,4 wheeldown:5,4 wheelup:5,4", 80, 25), col, row), "");
 }
 
+// The window shows vux's icon (48 x 48, as _NET_WM_ICON).
+TEST_F(WindowHost, TheWindowHasItsIcon) {
+    if (!executable("/usr/bin/xprop")) GTEST_SKIP() << "no xprop";
+    start({"-80x25", "a.c"});
+    pid_t pid = spawn({"/bin/sh", "-c", "exec /usr/bin/xprop -id " + window_ + " _NET_WM_ICON > icon"}, env(), nullptr,
+                      dir_.c_str());
+    ASSERT_EQ(wait_exit(pid), 0);
+    std::string icon = read_file(dir_ / "icon");
+    EXPECT_NE(icon.find("Icon (48 x 48)"), std::string::npos) << icon.substr(0, 80);
+}
+
 }  // namespace
