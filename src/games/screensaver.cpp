@@ -167,6 +167,8 @@ void run_screensaver() {
     term_set_attr(PLAIN_ATTR);
     term_clear();
     for (;;) {
+        // Nobody sees a minimised or hidden window: no generations until it shows again.
+        while (host && !host->visible() && !woken()) wait_input_event(500);
         life_generation(life);
         draw_generation(life);
         bool stop = false;

@@ -46,6 +46,8 @@ public:
     // when none is found the user is told why a tool seems to do nothing.
     virtual bool wants_tool_terminal() const { return false; }
     virtual void shut_down() {}
+    // Whether anyone can see the screen (false while the window is minimised or hidden).
+    virtual bool visible() const { return true; }
 };
 
 // For hosts that cannot see alt go up and down and so hold an alt+letter's

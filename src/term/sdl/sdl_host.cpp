@@ -231,6 +231,7 @@ public:
     void editor_idle() override { editor_waits(); }
     std::string tool_terminal() const override { return find_tool_terminal(); }
     bool wants_tool_terminal() const override { return true; }
+    bool visible() const override { return visible_; }
     bool clipboard_has_text() override {
         if (!own_clipboard() && x11::selection_owner(false)) return true;
         return call(RequestKind::clip_has, "");
@@ -366,6 +367,7 @@ private:
     std::vector<Clock::time_point> place_again_;
     int normal_x_ = 0, normal_y_ = 0, normal_w_ = 0, normal_h_ = 0;
     std::atomic<unsigned long> clipboard_owner_{0};
+    std::atomic<bool> visible_{true};
     std::string clipboard_text_;
 
     std::deque<BoxJob> boxes_;
@@ -623,7 +625,20 @@ void SdlHost::window_event(const SDL_WindowEvent& e) {
             break;
         }
         case SDL_WINDOWEVENT_MOVED: remember_placement(); break;
-        case SDL_WINDOWEVENT_EXPOSED: present({SDL_Rect{0, 0, painter_.framebuffer()->w, painter_.framebuffer()->h}}); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            visible_ = false;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            visible_ = true;
+            term_wake_editor();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            visible_ = true;
+            present({SDL_Rect{0, 0, painter_.framebuffer()->w, painter_.framebuffer()->h}});
+            break;
         case SDL_WINDOWEVENT_CLOSE: close_requested(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             keyboard_.focused = true;
