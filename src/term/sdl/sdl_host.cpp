@@ -348,6 +348,11 @@ private:
     std::thread* thread_ = nullptr;
     std::thread::id window_thread_;
     std::string screenshot_;
+    // VUX_FRAME_LOG: for each key press, the microseconds from reading its
+    // event to handing the next frame to the display (bench/window_bench.sh).
+    std::FILE* frame_log_ = nullptr;
+    Clock::time_point key_seen_;
+    bool key_waiting_ = false;
 
     std::mutex mutex_;
     std::condition_variable ready_cv_, done_cv_;
@@ -480,6 +485,7 @@ void SdlHost::place_on_screen() {
 void SdlHost::window_main() {
     window_thread_ = std::this_thread::get_id();
     if (const char* path = std::getenv("VUX_SCREENSHOT"); path && *path) screenshot_ = path;
+    if (const char* path = std::getenv("VUX_FRAME_LOG"); path && *path) frame_log_ = std::fopen(path, "w");
     std::string video_error;
     if (!start_video(video_error)) return end(video_error);
     if (TTF_Init() != 0) {
@@ -549,6 +555,10 @@ void SdlHost::event(const SDL_Event& e) {
         case SDL_TEXTINPUT:
         case SDL_SYSWMEVENT: {
             if (modal && e.type != SDL_SYSWMEVENT) break;
+            if (e.type == SDL_KEYDOWN && !key_waiting_) {
+                key_seen_ = Clock::now();
+                key_waiting_ = true;
+            }
             bool alt_was = keyboard_.alt_down;
             if (keyboard_event(e, keyboard_, keys)) term_wake_editor();
             if (!alt_was && keyboard_.alt_down) {
@@ -846,6 +856,12 @@ void SdlHost::paint() {
     }
     if (rects.empty()) return;
     present(rects);
+    if (frame_log_ && key_waiting_) {
+        auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - key_seen_).count();
+        std::fprintf(frame_log_, "%lld\n", static_cast<long long>(us));
+        std::fflush(frame_log_);
+    }
+    key_waiting_ = false;
     if (!screenshot_.empty()) write_screenshot(painter_.framebuffer(), screenshot_);
 }
 
