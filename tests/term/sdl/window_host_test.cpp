@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -697,6 +698,40 @@ TEST_F(WindowHost, TheWindowHasItsIcon) {
     ASSERT_EQ(wait_exit(pid), 0);
     std::string icon = read_file(dir_ / "icon");
     EXPECT_NE(icon.find("Icon (48 x 48)"), std::string::npos) << icon.substr(0, 80);
+}
+
+// A UTF-8 file name reads as itself in the window's title.
+TEST_F(WindowHost, TheTitleShowsUtf8Names) {
+    std::ofstream(dir_ / "caf\xC3\xA9.txt") << "x\n";
+    start({"-80x25", "caf\xC3\xA9.txt"});
+    std::string title;
+    EXPECT_TRUE(wait_until([&] {
+        title = xdotool_out({"getwindowname", window_});
+        return title.find("caf\xC3\xA9.txt") != std::string::npos;
+    })) << title;
+}
+
+// While a message box is up (here --help's) the window still answers: it
+// follows a new size and paints it.
+TEST_F(WindowHost, TheWindowPaintsWhileAMessageBoxIsUp) {
+    start({"-80x25", "--help"});
+    Picture pic;
+    ASSERT_TRUE(read_bmp(shot(), pic));
+    int cw = pic.w / 80, ch = pic.h / 25;
+    std::string boxes;
+    ASSERT_TRUE(wait_until([&] {
+        boxes = xdotool_out({"search", "--name", "^VUX$"});
+        return std::count(boxes.begin(), boxes.end(), '\n') >= 2;  // the window and the box
+    }));
+    xdotool({"windowsize", window_, std::to_string(60 * cw), std::to_string(20 * ch)});
+    EXPECT_TRUE(wait_until([&] { return read_bmp(shot(), pic) && pic.w == 60 * cw && pic.h == 20 * ch; }, 5s))
+        << pic.w << "x" << pic.h;
+    // The box's button ends it, and vux with it.
+    std::istringstream ids(boxes);
+    for (std::string id; std::getline(ids, id);)
+        if (id != window_) xdotool({"key", "--window", id, "Return"});
+    EXPECT_EQ(wait_exit(pid_, 10s), 0);
+    pid_ = -1;
 }
 
 }  // namespace
