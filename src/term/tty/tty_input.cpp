@@ -316,30 +316,6 @@ ParseResult escape(const unsigned char* d, size_t size, bool at_end) {
 
 }  // namespace
 
-size_t decode_paste(const unsigned char* data, size_t size, bool final, bool& after_cr, std::vector<int>& keys) {
-    size_t i = 0;
-    while (i < size) {
-        unsigned char b = data[i];
-        if (b == '\r' || b == '\n') {
-            if (!(b == '\n' && after_cr)) keys.push_back(KEY_SPECIAL + VK_ENTER);
-            after_cr = b == '\r';
-            ++i;
-            continue;
-        }
-        after_cr = false;
-        if (b < 0x80) {
-            if (b == '\t' || (b >= 32 && b != 127)) keys.push_back(b);
-            ++i;
-            continue;
-        }
-        ParseResult r = utf8_key(data + i, size - i, final);
-        if (r.status == ParseStatus::incomplete) break;  // the rest of the character comes with the next read
-        if (r.status == ParseStatus::event && r.event.kind == TtyEventKind::key) keys.push_back(r.event.code);
-        i += r.status == ParseStatus::event ? r.length : 1;
-    }
-    return i;
-}
-
 ParseResult parse_tty_input(const unsigned char* data, size_t size, bool at_end) {
     if (size == 0) return incomplete();
     if (data[0] == 0x1b) return escape(data, size, at_end);

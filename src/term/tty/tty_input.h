@@ -2,7 +2,6 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 enum class TtyEventKind {
     none,         // a complete sequence vux does not use (consumed and ignored)
@@ -45,10 +44,3 @@ struct ParseResult {
 // coming soon (the Esc timeout passed): a lone Esc is the Esc key and an Esc
 // before a character gives that character with alt.
 ParseResult parse_tty_input(const unsigned char* data, size_t size, bool at_end);
-
-// Pasted text (between the bracketed paste markers) as the keys it types, appended to
-// keys: printable characters, Tab, and Enter for each line end (CR, LF or CR LF; after_cr
-// carries a CR over to the next piece). Other controls and bytes that are not UTF-8 are
-// dropped. Returns the bytes used: a character cut short at the end waits for the next
-// piece, unless final.
-size_t decode_paste(const unsigned char* data, size_t size, bool final, bool& after_cr, std::vector<int>& keys);

@@ -224,42 +224,6 @@ TEST(TtyInput, CharacterCutShortWaitsForItsRestUntilTheTimeout) {
     }
 }
 
-struct PasteCase {
-    const char* name;
-    std::vector<std::string> pieces;  // as the reads bring them
-    std::vector<int> keys;
-};
-
-TEST(TtyInput, PastedTextTypesItsCharacters) {
-    constexpr int E = KEY_SPECIAL + VK_ENTER, U = KEY_UNICODE;
-    const PasteCase cases[] = {
-        {"lines and tab", {"a\tb\r\nc\nd\re"}, {'a', 9, 'b', E, 'c', E, 'd', E, 'e'}},
-        {"CR LF across reads", {"a\r", "\nb"}, {'a', E, 'b'}},
-        {"UTF-8", {"caf\xc3\xa9 \xe6\x97\xa5\xf0\x9f\x98\x80"}, {'c', 'a', 'f', U | 0xE9, ' ', U | 0x65E5, U | 0x1F600}},
-        {"a character across reads", {"x\xe6", "\x97", "\xa5y\xf0\x9f", "\x98\x80"}, {'x', U | 0x65E5, 'y', U | 0x1F600}},
-        {"controls and bad bytes dropped",
-         {"a\x1b[31mb\x07\x7f\xff\xc2\x9b\xe6\x97z\xc0\xaf"}, {'a', '[', '3', '1', 'm', 'b', 'z'}},
-        {"cut short at the end", {"a\xe6\x97"}, {'a'}},
-    };
-    for (const PasteCase& c : cases) {
-        std::vector<int> keys;
-        bool after_cr = false;
-        std::string pending;
-        for (size_t i = 0; i < c.pieces.size(); ++i) {
-            pending += c.pieces[i];
-            bool final = i + 1 == c.pieces.size();
-            size_t used = decode_paste(reinterpret_cast<const unsigned char*>(pending.data()), pending.size(), final,
-                                       after_cr, keys);
-            ASSERT_LE(used, pending.size()) << c.name;
-            if (final) {
-                EXPECT_EQ(used, pending.size()) << c.name;
-            }
-            pending.erase(0, used);
-        }
-        EXPECT_EQ(keys, c.keys) << c.name;
-    }
-}
-
 TEST(TtyInput, RandomBytesAlwaysMakeProgressWithinTheInput) {
     std::mt19937 random(1234);
     const std::string alphabet = "\x1b[O;:<?~0123456789uAbM\xc3\xa9\xe2\x94";

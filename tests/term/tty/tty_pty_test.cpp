@@ -103,6 +103,7 @@ std::string hostile_text(bool utf8) {
     std::string text = "a\x1b[2Jb\x1b]0;pwned\x07" "c\x1b]52;c;SGVsbG8=\x07" "d\x1bP+q544e\x1b\\e\x1b[21tf\x07g\x7fh";
     if (utf8) {
         text += "\xc2\x9b" "2J\xc2\x9d" "0;x\xc2\x9c\xc2\x85";  // CSI, OSC, ST, NEL as characters
+        text += "\xe6\x97\xa5\xe6\x9c\xac!";  // wide characters: the column is found again after them
         text += "\xe2\x80\xae" "RLO\xe2\x80\xab" "RLE\xe2\x81\xa7" "RLI\xe2\x81\xa9\xe2\x80\x8f\xd8\x9c\xe2\x80\xac";
     } else {
         for (int c = 128; c < 160; ++c) text += static_cast<char>(c);
