@@ -244,6 +244,13 @@ def a_filter_whose_input_file_is_a_fifo_runs_on_a_new_file(work):
     check("fifo _in_", read(os.path.join(work, "a.txt")) == b"a\nb\n", "the filter did not run")
 
 
+@case
+def errors_without_a_text_of_their_own_show_the_systems_text(work):
+    os.symlink("loop", os.path.join(work, "loop"))
+    run = vux(work, "dump Enter ctrl+q", ["loop"])
+    check("ELOOP", run.shown("Too many levels of symbolic links"), "no clear alert for a symlink loop")
+
+
 def main():
     if not shutil.which("prlimit"):
         print("prlimit not installed")
