@@ -13,6 +13,15 @@ VUX = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/vux")
 failures = []
 
 
+def memory_guard():
+    """A broken vux would read /dev/zero until memory runs out: a limit on its
+    address space stops it early. AddressSanitizer reserves more address space
+    than any such limit allows, so a sanitized vux gets a short timeout instead."""
+    with open(VUX, "rb") as f:
+        sanitized = b"__asan_init" in f.read()
+    return ((), 5) if sanitized else (("prlimit", "--as=2000000000"), 20)
+
+
 class Run:
     def __init__(self, status, screens, err):
         self.status, self.screens, self.err = status, screens, err
@@ -141,7 +150,8 @@ def fifos_and_devices_are_refused_and_nothing_waits(work):
     fifo = os.path.join(work, "fifo")
     os.mkfifo(fifo)
     for name in (fifo, "/dev/zero", "/dev/urandom", "/dev/full"):
-        run = vux(work, "dump Enter ctrl+q y", [name], prefix=("prlimit", "--as=2000000000"))
+        guard, timeout = memory_guard()
+        run = vux(work, "dump Enter ctrl+q y", [name], prefix=guard, timeout=timeout)
         check(name, run.status != "hung", "vux waits for ever")
         check(name, run.shown("Not a regular file"), "no alert")
     # Write to the name of a FIFO from a buffer.
@@ -161,7 +171,8 @@ def settings_that_are_fifos_or_devices_do_not_hang_start_up(work):
         else:
             os.symlink(what, os.path.join(home, name))
         write(os.path.join(work, "a.txt"), "a\n")
-        run = vux(work, "ctrl+q", ["a.txt"], home=home, prefix=("prlimit", "--as=2000000000"))
+        guard, timeout = memory_guard()
+        run = vux(work, "ctrl+q", ["a.txt"], home=home, prefix=guard, timeout=timeout)
         check(f"{name} {what}", run.status != "hung", "start-up waits for ever")
         check(f"{name} {what}", "Not a regular file" in run.err, f"no message: {run.err!r}")
 
