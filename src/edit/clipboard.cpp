@@ -1,6 +1,8 @@
 #include "edit/clipboard.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "display/message_line.h"
 #include "edit/kill_buffer.h"
@@ -8,7 +10,9 @@
 #include "model/buffer.h"
 #include "model/edit_primitives.h"
 #include "term/host.h"
+#include "term/cp437.h"
 #include "term/pasted_text.h"
+#include "util/utf8.h"
 #include "ui/prompts.h"
 
 namespace {
@@ -61,10 +65,39 @@ bool fill_kill_buffer(Buffer* kill, const char* text, size_t length) {
     return insert_lines(kill, text, length, true, nullptr);
 }
 
+// Pasted UTF-8 as the code page 437 bytes of an 8-bit buffer; bytes that are
+// not UTF-8 stay as they are. False, with a message, for a character that has
+// no such byte: then nothing of the paste is inserted.
+static bool to_code_page(std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const int length = static_cast<int>(std::min<size_t>(text.size(), INT32_MAX));
+    for (int i = 0; i < length;) {
+        uint32_t cp = 0;
+        int n = utf8_decode(bytes, length, i, cp);
+        if (n < 1) n = 1;
+        if (bytes[i] < 0x80 || cp >= UTF8_BAD_BYTE) {
+            out.append(text, i, n);
+        } else {
+            int byte = unicode_to_cp437(cp);
+            if (byte < 0) {
+                say("No such character in this file's code page");
+                return false;
+            }
+            out += static_cast<char>(byte);
+        }
+        i += n;
+    }
+    text = std::move(out);
+    return true;
+}
+
 void insert_pasted_text() {
     std::string text;
     if (!term_take_pasted_text(text)) return;
     Buffer* buffer = current_buffer();
+    if (!(buffer->flags & (BUF_BINARY | BUF_HEX | BUF_UTF8)) && !to_code_page(text)) return;
     if (has_selection()) cut_selection(false);
     // A binary or hex buffer has no line breaks: its line ends are bytes too.
     if (buffer->flags & (BUF_BINARY | BUF_HEX)) {

@@ -361,7 +361,7 @@ TEST_F(ClipboardTest, ClipboardPasteInsertsTheTextAsItIs) {
 }
 
 TEST_F(ClipboardTest, BracketedPasteInsertsTheTextAsItIsInOneUndoStep) {
-    load({"    ab"}, BUF_AUTOINDENT);
+    load({"    ab"}, BUF_AUTOINDENT | BUF_UTF8);
     b->wrap_column = 10;
     put_cursor(1, 4);
     type("x");
@@ -373,6 +373,25 @@ TEST_F(ClipboardTest, BracketedPasteInsertsTheTextAsItIsInOneUndoStep) {
     expect_invariants();
     run(C_UNDO);
     EXPECT_EQ(text(), "    xab");
+    reset_input();
+}
+
+// An 8-bit buffer takes pasted UTF-8 as its code page 437 bytes; a character
+// without one refuses the whole paste.
+TEST_F(ClipboardTest, BracketedPasteIntoAnEightBitBufferBecomesCodePageBytes) {
+    load({"ab"});
+    term_clear_pasted_text();
+    term_push_pasted_text("\xc3\xa9\xe2\x94\x80\xff.");  // é, a box line, a byte that is no UTF-8
+    run(C_INSERT, KEY_PASTE);
+    EXPECT_EQ(text(), "\x82\xc4\xff.ab");
+    term_push_pasted_text("x\xe2\x82\xac");  // the euro sign has no code page 437 byte
+    run(C_INSERT, KEY_PASTE);
+    EXPECT_EQ(text(), "\x82\xc4\xff.ab");
+    EXPECT_STREQ(message_text, "No such character in this file's code page");
+    load({"ab"}, BUF_UTF8);
+    term_push_pasted_text("\xe2\x82\xac");
+    run(C_INSERT, KEY_PASTE);
+    EXPECT_EQ(text(), "\xe2\x82\xac" "ab");
     reset_input();
 }
 
