@@ -500,9 +500,13 @@ void SdlHost::window_main() {
         error = "no SDL user event";
     else if (!fonts_.open(font)) {
         error = "no font for \"" + font.face + "\" or \"monospace\"";
-        // SDL's box on X11 draws with the server's own fonts.
+        // SDL's box on X11 draws with the server's own fonts. Without a window
+        // to belong to it never shows (and never returns), so it gets a hidden one.
         std::string text = "vux: " + error;
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VUX", text.c_str(), nullptr);
+        if (SDL_Window* owner = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN)) {
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "VUX", text.c_str(), owner);
+            SDL_DestroyWindow(owner);
+        }
     }
     else if (!create_window())
         error = std::string("cannot open a window: ") + SDL_GetError();

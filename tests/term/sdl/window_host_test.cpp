@@ -734,4 +734,37 @@ TEST_F(WindowHost, TheWindowPaintsWhileAMessageBoxIsUp) {
     pid_ = -1;
 }
 
+// With no terminal emulator a tool that needs one says so in a box.
+TEST_F(WindowHost, NoTerminalEmulatorIsSaid) {
+    if (executable("/usr/bin/xterm") || executable("/usr/bin/x-terminal-emulator"))
+        GTEST_SKIP() << "a terminal emulator is installed";
+    start({"-60x14", "a.c"});
+    alt_key("t");
+    xdotool({"key", "Down", "Return"});  // Command prompt
+    std::string boxes;
+    EXPECT_TRUE(wait_until([&] {
+        boxes = xdotool_out({"search", "--name", "^VUX$"});  // the window's title names the file
+        return !boxes.empty();
+    })) << "no message box";
+    for (std::istringstream ids(boxes); std::getline(ids, boxes);) xdotool({"key", "--window", boxes, "Return"});
+}
+
+// With no usable font the message is shown in a box too (SDL's X11 box draws
+// with the server's own fonts), not only written to stderr.
+TEST_F(WindowHost, NoFontIsShownInABox) {
+    std::ofstream(dir_ / "fonts.conf") << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (dir_ / "nofonts").string()
+                                      << "</dir><cachedir>" << (dir_ / "cache").string() << "</cachedir></fontconfig>\n";
+    std::vector<std::string> environment = env();
+    environment.push_back("FONTCONFIG_FILE=" + (dir_ / "fonts.conf").string());
+    std::string command = std::string("exec ") + VUX_BINARY + " --window a.c 2>err";
+    pid_ = spawn({"/bin/sh", "-c", command}, environment, nullptr, dir_.c_str());
+    ASSERT_GT(pid_, 0);
+    std::string box;
+    ASSERT_TRUE(wait_until([&] { return !(box = xdotool_out({"search", "--name", "^VUX$"})).empty(); })) << "no box";
+    for (std::istringstream ids(box); std::getline(ids, box);) xdotool({"key", "--window", box, "Return"});
+    EXPECT_EQ(wait_exit(pid_, 10s), 1);
+    pid_ = -1;
+    EXPECT_NE(read_file(dir_ / "err").find("no font"), std::string::npos) << read_file(dir_ / "err");
+}
+
 }  // namespace
