@@ -53,7 +53,9 @@ int mouse_in_text() {
     // before waiting: a pointer resting on the top row or the last column must
     // act without moving again.
     bool fresh = true;
-    while (!input_pending()) {
+    // Paced by idle_wait, which sleeps until something happens; while a button
+    // is held (a drag) by the short wait of a polling loop.
+    while (!(mouse_buttons ? input_pending() : input_queued())) {
         if (term_shift_state() & MOD_ALT) break;
         if (!fresh) {
             idle_wait();

@@ -63,9 +63,9 @@ bool input_pending() {
     return term_key_ready();
 }
 
-bool input_queued() {
+bool input_queued(bool send_frame) {
     if (macro_playing() || busy || repeat_count != 0 || pushed_count > 0) return true;
-    return term_key_queued();
+    return term_key_queued(send_frame);
 }
 
 bool macro_playing() { return macro_state == MACRO_PLAYING || macro_state == MACRO_FINISHED; }

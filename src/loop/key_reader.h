@@ -29,7 +29,8 @@ void discard_pushed_keys();
 // polling loop's short wait for it.
 bool input_pending();
 // The same now, without waiting: keys typed ahead run without a redraw between them.
-bool input_queued();
+// send_frame false: the caller redraws next, so the frame is not sent before.
+bool input_queued(bool send_frame = true);
 bool macro_playing();
 bool macro_recording();
 // Stops a playing macro and any repeat (out of memory, "Line too long", abort).

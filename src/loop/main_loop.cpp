@@ -147,7 +147,7 @@ void main_loop(int first_line, const char* search_text) {
             macro_state = MACRO_IDLE;
             playing = false;
         }
-        if (!input_queued() && (redraw_pending || screen.resize != ResizeState::none)) {
+        if (!input_queued(false) && (redraw_pending || screen.resize != ResizeState::none)) {
             redraw_screen();
             redraw_pending = false;
             if (screen.resize == ResizeState::applied) screen.resize = ResizeState::none;

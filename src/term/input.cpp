@@ -78,8 +78,8 @@ void pointer_cell(int& column, int& row) {
 // paced: a polling loop's short wait on the input event first. may_feed: a
 // loop that keeps polling with nothing drawn lets the host feed (flushing
 // never eats a fed key).
-bool key_ready(bool paced, bool may_feed) {
-    if (screen.exists) term_refresh();
+bool key_ready(bool paced, bool may_feed, bool send_frame = true) {
+    if (screen.exists && send_frame) term_refresh();
     bool automated = macro_playing() || repeat_count != 0 || busy;
     if (!automated && queue_empty()) {
         if (paced) wait_event(10);
@@ -200,7 +200,7 @@ KeyCode term_get_key() {
 
 bool term_key_ready() { return key_ready(true, true); }
 
-bool term_key_queued() { return key_ready(false, true); }
+bool term_key_queued(bool send_frame) { return key_ready(false, true, send_frame); }
 
 void term_flush_keys() {
     while (key_ready(true, false)) term_get_key();

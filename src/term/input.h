@@ -39,7 +39,8 @@ KeyCode term_get_key();
 bool term_key_ready();
 // Whether a key is queued now: sends the frame, never waits (a loop that
 // keeps finding none with nothing drawn lets the host feed input too).
-bool term_key_queued();
+// send_frame false: the caller is about to draw anew, the frame waits for that.
+bool term_key_queued(bool send_frame = true);
 void term_flush_keys();
 int term_shift_state();
 bool term_poll_mouse();
