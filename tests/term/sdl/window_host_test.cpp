@@ -406,6 +406,19 @@ TEST_F(WindowHost, ResizingSnapsToWholeCells) {
     int cw = pic.w / 80, ch = pic.h / 25;
     ASSERT_EQ(pic.w, 80 * cw);
     ASSERT_EQ(pic.h, 25 * ch);
+    // The window manager is told to resize in whole cells, down to 8 x 8.
+    if (executable("/usr/bin/xprop")) {
+        pid_t pid = spawn({"/bin/sh", "-c", "exec /usr/bin/xprop -id " + window_ + " WM_NORMAL_HINTS > hints"}, env(),
+                          nullptr, dir_.c_str());
+        ASSERT_EQ(wait_exit(pid), 0);
+        std::string hints = read_file(dir_ / "hints");
+        std::string cell = std::to_string(cw) + " by " + std::to_string(ch);
+        EXPECT_NE(hints.find("resize increment: " + cell), std::string::npos) << hints;
+        EXPECT_NE(hints.find("base size: 0 by 0"), std::string::npos) << hints;
+        EXPECT_NE(hints.find("minimum size: " + std::to_string(8 * cw) + " by " + std::to_string(8 * ch)),
+                  std::string::npos)
+            << hints;
+    }
     xdotool({"windowsize", window_, std::to_string(83 * cw + cw / 3), std::to_string(27 * ch + ch * 2 / 3)});
     Grid grid = headless("", 83, 28);
     int col, row;
