@@ -189,7 +189,11 @@ void TtyWriter::paint_row(const std::vector<Cell>& row, int r, int width) {
         move(c, r);
         set_attr(row[c].attr);
         // A second half without its first (the grid never holds one) is a blank.
-        glyph(row[c].ch & CELL_WIDE_TAIL ? ' ' : row[c].ch);
+        uint32_t ch = row[c].ch & CELL_WIDE_TAIL ? ' ' : row[c].ch;
+        glyph(ch);
+        // Nor should it hold a character of another width in one cell: if it does, the
+        // terminal may move on by 0 or 2, so the column is found again.
+        if (ch >= 0x300 && utf8_cell_width(cell_code_point(ch)) != 1) col_ = -1;
         shown[c] = row[c];
         if (col_ >= width) col_ = row_ = -1;  // pending wrap: position unknown
     }

@@ -160,6 +160,18 @@ TEST(TtyWriter, WideCharactersAreWrittenOnceAndTheColumnFoundAgain) {
               "\x1b[1G\xe6\x97\xa5\xf0\x9f\x98\x80\x1b[5Gz \x1b[?25l");
 }
 
+TEST(TtyWriter, ACharacterOfAnotherWidthInOneCellDoesNotShiftWhatFollows) {
+    // A wide character without its second cell and a lone combining mark: the grid should
+    // hold neither, and the terminal would move on by 2 and by 0 after them.
+    TtyWriter w;
+    Rows rows = blank_rows(6, 1);
+    w.paint(rows, 6, 1, 0, 0, CaretMode::hidden);
+    rows = cells_of({{CELL_CODE_POINT | 0x65E5, 7}, {'a', 7}, {CELL_CODE_POINT | 0x301, 7}, {'b', 7},
+                     {CELL_CODE_POINT | 0xE9, 7}, {'c', 7}});
+    EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)),
+              "\x1b[1;1H\xe6\x97\xa5\x1b[2Ga\xcc\x81\x1b[4Gb\xc3\xa9" "c");
+}
+
 TEST(TtyWriter, ControlsAmongCodePointsAreShownAsGlyphs) {
     const uint32_t hostile[] = {CELL_CODE_POINT | 0x1B, CELL_CODE_POINT | 0x9B, CELL_CODE_POINT | 0x85,
                                 CELL_CODE_POINT | 0x9D, CELL_CODE_POINT | 0x202E, CELL_CODE_POINT | 0x2066,
