@@ -14,6 +14,9 @@ extern int row_cache_size;
 extern int message_row_count;
 extern char last_title[256];
 extern long last_file_check;
+// A message for one more redraw has had that redraw and is still on the message
+// line; the next command's redraw takes it away.
+extern bool message_until_command;
 
 // The cache entry of a screen row, or null outside the cache.
 inline RowEntry* row_entry(int row) {

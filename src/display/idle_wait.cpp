@@ -5,6 +5,7 @@
 #include "config/config.h"
 #include "display/display_state.h"
 #include "display/highlight.h"
+#include "display/message_line.h"
 #include "display/text_window.h"
 #include "edit/folding.h"
 #include "loop/key_reader.h"
@@ -24,6 +25,12 @@ constexpr long FILE_CHECK_MS = 61000;
 int start_state(Line* top) {
     Line* before = top ? line_before(top) : nullptr;
     return before && before->end_state > 0 ? before->end_state : 0;
+}
+
+// A redraw of the idle work is no command: a message waiting for the next one stays.
+void background_redraw() {
+    if (message_until_command) message_mode = 1;
+    redraw_screen();
 }
 
 }  // namespace
@@ -51,7 +58,7 @@ void idle_wait() {
         // change when it ends.
         if (current->fold_pass) {
             continue_fold_pass(FOLD_STEP);
-            if (!current->fold_pass) redraw_screen();
+            if (!current->fold_pass) background_redraw();
             continue;
         }
 
@@ -85,7 +92,7 @@ void idle_wait() {
             if (scanning == current && states_changed && scan == target) {
                 states_changed = false;
                 mark_all_rows();
-                redraw_screen();
+                background_redraw();
             }
             if (!scan && ++scanning_index < buffer_count) {
                 scanning = buffers[scanning_index];

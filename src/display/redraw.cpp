@@ -90,8 +90,14 @@ void draw_bottom_row(int width, Line* line, int state) {
         if (message_mode == 1) {
             message_mode = 0;
             entry->dirty = true;
+            message_until_command = true;
+            return;
         }
-    } else if (macro_recording()) {
+        message_until_command = false;
+        return;
+    }
+    message_until_command = false;
+    if (macro_recording()) {
         std::strcpy(message_text, "- recording macro - press ctrl+] to stop -");
         show_message(0);
     } else if (ShowPos) {
@@ -102,6 +108,8 @@ void draw_bottom_row(int width, Line* line, int state) {
 }
 
 }  // namespace
+
+bool message_until_command = false;
 
 void redraw_screen() {
     Buffer* buffer = current_buffer();
