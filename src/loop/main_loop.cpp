@@ -141,6 +141,10 @@ void main_loop(int first_line, const char* search_text) {
 
     bool redraw_pending = true;
     while (buffer_count > 0) {
+        // The playback's last key has run: the macro is over here, not at the next
+        // read, so the screen is redrawn before waiting (a macro that an alert cut
+        // off while recording ends without the stop key that would redraw).
+        if (macro_state == MACRO_FINISHED) macro_state = MACRO_IDLE;
         bool playing = macro_playing();
         if ((repeat_count > 0 || playing) && check_abort()) {
             repeat_count = 0;
