@@ -275,7 +275,8 @@ bool draw_text_line(int row, Line* line, int& state) {
             attr = attribute_for(flags);
             term_set_attr(attr);
         }
-        put_cells(ch, cells, wide, screen_column, last_column, select_attr, attr);
+        if (cells == 1 && screen_column < last_column) term_putc(ch);
+        else put_cells(ch, cells, wide, screen_column, last_column, select_attr, attr);
         column += cells;
         index = end;
     }

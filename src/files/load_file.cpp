@@ -25,18 +25,30 @@
 #include "ui/prompts.h"
 #include "util/utf8.h"
 
-// The first byte in [p, e) that ends a line or is a tab to expand.
-static const unsigned char* find_text_special(const unsigned char* p, const unsigned char* e, bool tabs) {
+// The first byte in [p, e) that ends a line or is a tab to expand; high
+// becomes true when a byte of 0x80 or above may lie before it.
+static const unsigned char* find_text_special(const unsigned char* p, const unsigned char* e, bool tabs, bool& high) {
 #ifdef __SSE2__
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), tab = _mm_set1_epi8(tabs ? '\t' : '\n');
+    __m128i seen = _mm_setzero_si128();
     while (e - p >= 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        seen = _mm_or_si128(seen, v);
         __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, tab));
-        if (int mask = _mm_movemask_epi8(hit)) return p + __builtin_ctz(mask);
+        if (int mask = _mm_movemask_epi8(hit)) {
+            high = _mm_movemask_epi8(seen) != 0;
+            return p + __builtin_ctz(mask);
+        }
         p += 16;
     }
+    high = _mm_movemask_epi8(seen) != 0;
+#else
+    high = true;
 #endif
-    while (p < e && *p != '\n' && *p != '\r' && !(tabs && *p == '\t')) ++p;
+    while (p < e && *p != '\n' && *p != '\r' && !(tabs && *p == '\t')) {
+        if (*p >= 0x80) high = true;
+        ++p;
+    }
     return p;
 }
 
@@ -98,10 +110,11 @@ static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& block
         const unsigned char* e = file->buffer + file->end;
         size_t room = LOAD_LINE_SIZE - n;
         const unsigned char* stop = static_cast<size_t>(e - p) > room ? p + room : e;
-        const unsigned char* q = find_text_special(p, stop, tab > 0);
+        bool high = false;
+        const unsigned char* q = find_text_special(p, stop, tab > 0, high);
         size_t run = q - p;
         std::memcpy(out + n, p, run);
-        utf8.feed(p, run);
+        if (high || utf8.need) utf8.feed(p, run);
         n += static_cast<int>(run);
         file->pos += run;
         if (q == stop) {
@@ -110,7 +123,7 @@ static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& block
             break;
         }
         ++file->pos;
-        utf8.feed(q, 1);
+        if (utf8.need) utf8.feed(q, 1);  // a line end or tab inside a sequence
         if (*q == '\n') {
             flags = (flags | BUF_UNIX) & ~BUF_CR_ENDS;
             break;

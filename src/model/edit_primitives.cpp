@@ -89,6 +89,7 @@ bool insert_text(Buffer* buffer, const unsigned char* bytes, int n, UndoRecord**
     std::memmove(line->text + at + n, line->text + at, length - at);
     std::memcpy(line->text + at, bytes, n);
     line->length = static_cast<uint16_t>(length + n);
+    note_line_edit(line, at);
     mark_cursor(buffer);
     buffer->cursor_index += n;
     set_column(buffer);
@@ -232,6 +233,7 @@ int delete_units(Buffer* buffer, int n, UndoRecord** undo_list, int* result) {
             std::memmove(line->text + at, line->text + at + k, after - k);
             line->length = static_cast<uint16_t>(line->length - k);
             resize_line(line, line->length);
+            note_line_edit(line, at);
             if (buffer->anchor_line == line && buffer->anchor_index > at)
                 buffer->anchor_index = std::max(at, buffer->anchor_index - k);
             mark_cursor(buffer);

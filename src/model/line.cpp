@@ -1,6 +1,10 @@
 #include "model/line.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 #include <cstring>
 
 #include "config/config.h"
@@ -56,6 +60,7 @@ static unsigned char* reallocate_text(Line* line, int size) {
 }
 
 bool resize_line(Line* line, int n) {
+    note_line_change();
     line->end_state = -1;
     line->comment_mark = -1;
     if (n > line->length && n > MAX_TEXT) {
@@ -166,13 +171,65 @@ int tab_size() {
     return TabSize;
 }
 
+namespace {
+
+unsigned long line_generation = 0;
+
+// Cell columns of a long UTF-8 line at character starts about every 256 bytes,
+// for the line whose columns were asked last: moving the cursor or typing
+// in a long line then walks a few hundred bytes instead of the whole line.
+struct ColumnMarks {
+    const Line* line = nullptr;
+    const unsigned char* text = nullptr;
+    int length = -1, tab = 0;
+    unsigned long generation = 0;
+    std::vector<std::pair<int, int>> marks;  // (character start, column), ascending
+};
+ColumnMarks column_marks;
+
+constexpr int MARK_STEP = 256;
+
+int utf8_line_column(const Line* line, int index, int tab) {
+    if (line->length < 4 * MARK_STEP) return utf8_column(line->text, line->length, index, tab);
+    ColumnMarks& m = column_marks;
+    if (m.line != line || m.text != line->text || m.length != line->length || m.tab != tab ||
+        m.generation != line_generation) {
+        m = {line, line->text, line->length, tab, line_generation, {{0, 0}}};
+    }
+    auto above = std::upper_bound(m.marks.begin(), m.marks.end(), std::make_pair(index, INT32_MAX));
+    auto [pos, column] = *(above - 1);
+    bool last = above == m.marks.end();
+    while (pos < index) {
+        int until = index;
+        if (last) until = std::min(index, (pos / MARK_STEP + 1) * MARK_STEP);
+        utf8_advance(line->text, line->length, pos, column, until, tab);
+        if (last && pos < line->length && pos >= (m.marks.back().first / MARK_STEP + 1) * MARK_STEP)
+            m.marks.emplace_back(pos, column);
+    }
+    return column;
+}
+
+}  // namespace
+
+void note_line_change() { ++line_generation; }
+
+void note_line_edit(const Line* line, int at) {
+    ColumnMarks& m = column_marks;
+    if (m.line != line || m.generation + 1 != line_generation) return;
+    // A character start more than one code point before the change stays one.
+    while (m.marks.size() > 1 && m.marks.back().first + 4 > at) m.marks.pop_back();
+    m.text = line->text;
+    m.length = line->length;
+    m.generation = line_generation;
+}
+
 // Every byte but a tab takes one column, so the text is scanned from tab to
 // tab: searches and replacements ask this of long lines at every match.
 int display_column_in(const Line* line, int index, int tab, bool binary, bool utf8) {
     if (index > line->length) index = line->length;
     if (index <= 0) return 0;
     if (binary) return index;
-    if (utf8) return utf8_column(line->text, line->length, index, tab);
+    if (utf8) return utf8_line_column(line, index, tab);
     const unsigned char* text = line->text;
     int column = 0;
     int i = 0;

@@ -106,6 +106,13 @@ int display_column_in(const Line* line, int index, int tab, bool binary, bool ut
 // the column falls into is passed, as the cursor never stands inside a tab).
 int index_for_column(const Line* line, int column);
 
+// Called wherever line records or texts change, so that what is remembered
+// about a line's columns is worked out again.
+void note_line_change();
+// Called right after the text of line changed from byte `at` on (and nothing
+// else): what is known about the line before that place stays.
+void note_line_edit(const Line* line, int at);
+
 // Whether the current buffer's bytes of 0x80 and above are UTF-8.
 bool utf8_buffer();
 // The character steps of the current buffer: one byte in an 8-bit buffer,

@@ -66,6 +66,7 @@ bool find_room() {
 }  // namespace
 
 Line* allocate_line_record() {
+    note_line_change();
     if (line_record_limit && live_records >= line_record_limit) return nullptr;
     if (!find_room()) return nullptr;
     SlabState& state = slab_state[current];
@@ -89,6 +90,7 @@ Line* allocate_line_record() {
 }
 
 void release_line_record(Line* line) {
+    note_line_change();
     LineId id = line->id();
     uint32_t slab = id >> SLAB_SHIFT;
     SlabState& state = slab_state[slab];

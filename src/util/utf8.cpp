@@ -100,6 +100,21 @@ uint32_t composed(const unsigned char* text, int n, uint32_t first) {
     return utf8proc_normalize_utf32(points, count, options) == 1 ? static_cast<uint32_t>(points[0]) : first;
 }
 
+// The length of the valid sequence at p (4 bytes readable), 0 when invalid.
+inline int whole_sequence(const unsigned char* p) {
+    unsigned char b = p[0];
+    if (b >= 0xC2 && b < 0xE0) return is_continuation(p[1]) ? 2 : 0;
+    if (b >= 0xE0 && b < 0xF0) {
+        unsigned char low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+        return p[1] >= low && p[1] <= high && is_continuation(p[2]) ? 3 : 0;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        unsigned char low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+        return p[1] >= low && p[1] <= high && is_continuation(p[2]) && is_continuation(p[3]) ? 4 : 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 void Utf8Check::feed(const unsigned char* p, size_t n) {
@@ -115,8 +130,17 @@ void Utf8Check::feed(const unsigned char* p, size_t n) {
                 p += 8;
             }
             if (p == e) break;
-            unsigned char b = *p++;
-            if (b < 0x80) continue;
+            unsigned char b = *p;
+            if (b < 0x80) {
+                ++p;
+                continue;
+            }
+            // A whole sequence within this piece is checked at once.
+            if (int n = e - p >= 4 ? whole_sequence(p) : 0) {
+                p += n;
+                continue;
+            }
+            ++p;
             if (b < 0xC2 || b > 0xF4) {
                 valid = false;
                 return;
@@ -159,21 +183,29 @@ int utf8_decode(const unsigned char* text, int length, int index, uint32_t& cp) 
         cp = b;
         return 1;
     }
-    int need = b >= 0xC2 && b < 0xE0 ? 1 : b >= 0xE0 && b < 0xF0 ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
-    if (need == 0 || index + need >= length) {
-        cp = UTF8_BAD_BYTE + b;
-        return 1;
+    int left = length - index - 1;
+    if (b >= 0xC2 && b < 0xE0 && left >= 1 && is_continuation(text[index + 1])) {
+        cp = (b & 0x1Fu) << 6 | (text[index + 1] & 0x3Fu);
+        return 2;
     }
-    Utf8Check check;
-    check.feed(text + index, static_cast<size_t>(need + 1));
-    if (!check.complete()) {
-        cp = UTF8_BAD_BYTE + b;
-        return 1;
+    if (b >= 0xE0 && b < 0xF0 && left >= 2) {
+        unsigned char c1 = text[index + 1], c2 = text[index + 2];
+        unsigned char low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+        if (c1 >= low && c1 <= high && is_continuation(c2)) {
+            cp = (b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
+            return 3;
+        }
     }
-    uint32_t value = b & (0x3F >> need);
-    for (int i = 1; i <= need; ++i) value = value << 6 | (text[index + i] & 0x3F);
-    cp = value;
-    return need + 1;
+    if (b >= 0xF0 && b <= 0xF4 && left >= 3) {
+        unsigned char c1 = text[index + 1], c2 = text[index + 2], c3 = text[index + 3];
+        unsigned char low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+        if (c1 >= low && c1 <= high && is_continuation(c2) && is_continuation(c3)) {
+            cp = (b & 0x07u) << 18 | (c1 & 0x3Fu) << 12 | (c2 & 0x3Fu) << 6 | (c3 & 0x3Fu);
+            return 4;
+        }
+    }
+    cp = UTF8_BAD_BYTE + b;
+    return 1;
 }
 
 int utf8_encode(uint32_t cp, unsigned char* out) {
@@ -207,9 +239,15 @@ int utf8_cell_width(uint32_t cp) {
     return width > 2 ? 2 : width;
 }
 
+// The cells of the character [index, end) whose first code point is first.
+int char_width(uint32_t first) {
+    int width = utf8_cell_width(first);
+    return width == 0 ? 1 : width;
+}
+
 Utf8Char utf8_char_at(const unsigned char* text, int length, int index) {
     uint32_t first;
-    utf8_decode(text, length, index, first);
+    int first_length = utf8_decode(text, length, index, first);
     int end = char_end(text, length, index, first);
     uint32_t shown = first;
     int width = utf8_cell_width(first);
@@ -218,10 +256,19 @@ Utf8Char utf8_char_at(const unsigned char* text, int length, int index) {
         // invisible format character) still gets one, so the cursor can stand on it.
         shown = REPLACEMENT;
         width = 1;
-    } else if (end - index > 1) {
+    } else if (end - index > first_length) {
         shown = composed(text + index, end - index, first);
     }
     return {index, end, shown, width};
+}
+
+// Start of the next character and the cells of the one at index, without
+// working out what it shows.
+int char_cells(const unsigned char* text, int length, int index, int& width) {
+    uint32_t first;
+    utf8_decode(text, length, index, first);
+    width = char_width(first);
+    return char_end(text, length, index, first);
 }
 
 int utf8_next_char(const unsigned char* text, int length, int index) {
@@ -264,13 +311,12 @@ int utf8_char_start(const unsigned char* text, int length, int index) {
     }
 }
 
-int utf8_column(const unsigned char* text, int length, int index, int tab) {
-    if (index > length) index = length;
-    int column = 0;
-    int i = 0;
-    while (i < index) {
+void utf8_advance(const unsigned char* text, int length, int& pos, int& column, int until, int tab) {
+    if (until > length) until = length;
+    int i = pos;
+    while (i < until) {
         // Eight bytes at a time while they hold no tab and nothing above ASCII.
-        while (index - i >= 9) {
+        while (until - i >= 9) {
             uint64_t word;
             __builtin_memcpy(&word, text + i, 8);
             uint64_t tabs = word ^ 0x0909090909090909ull;
@@ -285,10 +331,16 @@ int utf8_column(const unsigned char* text, int length, int index, int tab) {
             ++i;
             continue;
         }
-        Utf8Char c = utf8_char_at(text, length, i);
-        column += c.width;
-        i = c.end;
+        int width;
+        i = char_cells(text, length, i, width);
+        column += width;
     }
+    pos = i;
+}
+
+int utf8_column(const unsigned char* text, int length, int index, int tab) {
+    int pos = 0, column = 0;
+    utf8_advance(text, length, pos, column, index, tab);
     return column;
 }
 
@@ -304,9 +356,7 @@ int utf8_index_for_column(const unsigned char* text, int length, int column, int
             width = 1;
             end = i + 1;
         } else {
-            Utf8Char c = utf8_char_at(text, length, i);
-            width = c.width;
-            end = c.end;
+            end = char_cells(text, length, i, width);
             if (at + width > column) break;  // the cursor snaps to the start of a wide character
         }
         at += width;

@@ -41,6 +41,9 @@ int utf8_prev_char(const unsigned char* text, int length, int index);
 int utf8_char_start(const unsigned char* text, int length, int index);
 // Cell column of byte index (a character start) with the given tab size.
 int utf8_column(const unsigned char* text, int length, int index, int tab);
+// Walks whole characters from the character start pos (at cell column
+// column) while pos < until, moving both on.
+void utf8_advance(const unsigned char* text, int length, int& pos, int& column, int until, int tab);
 // The start of the character under cell column `column` (the end when the line
 // is shorter); `found_column` gets that character's column.
 int utf8_index_for_column(const unsigned char* text, int length, int column, int tab, int* found_column = nullptr);

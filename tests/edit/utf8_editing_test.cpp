@@ -1,4 +1,5 @@
 // Cursor movement and editing in UTF-8 buffers: the unit is the character.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "display/message_line.h"
 #include "edit/typing.h"
 #include "term/keys.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -144,6 +146,31 @@ TEST_F(Utf8Editing, DeleteWordTakesAUnicodeWordAndItsBlanks) {
     put_cursor(1, 0);
     run(C_DELETE_WORD);
     EXPECT_EQ(text(), "x");
+}
+
+TEST_F(Utf8Editing, ColumnsOfALongLineFollowEveryEdit) {
+    std::string text;
+    while (text.size() < 3000) text += NICHI + "ab\t" + E_MARK + " " + GRIN;
+    load8({text});
+    Line* line = line_at(b, 1);
+    auto fresh = [&](int index) { return utf8_column(line->text, line->length, index, 4); };
+    // Edits at places before, inside and after what the columns already know.
+    const int places[] = {2990, 10, 1500, 2999, 0, 700, 2200, 5};
+    unsigned seed = 7;
+    for (int place : places) {
+        EXPECT_EQ(display_column(line, line->length), fresh(line->length));
+        b->cursor_index = char_start(line, std::min(place, static_cast<int>(line->length)));
+        seed = seed * 1103515245 + 12345;
+        if (seed >> 16 & 1) {
+            type_code_point(seed >> 17 & 1 ? 0x65E5 : 0x301);  // a wide character or a combining mark
+        } else {
+            run(C_DELETE_NEXT);
+        }
+        for (int index : {0, 100, 1024, 1500, 2048, 2990, static_cast<int>(line->length)}) {
+            int at = char_start(line, std::min(index, static_cast<int>(line->length)));
+            EXPECT_EQ(display_column(line, at), fresh(at)) << "after an edit at " << place << ", index " << at;
+        }
+    }
 }
 
 }  // namespace
