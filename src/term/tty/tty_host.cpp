@@ -22,6 +22,7 @@
 
 #include "files/emergency_save.h"
 #include "files/write_all.h"
+#include "term/grid_box.h"
 #include "loop/loop_state.h"
 #include "term/cp437.h"
 #include "term/host.h"
@@ -203,12 +204,17 @@ public:
         if (!terminal_taken) {
             std::string s = std::string(text) + "\n";
             write_all(2, s.data(), s.size());
+        } else if (screen.exists && std::this_thread::get_id() == editor_thread) {
+            // Shown at once over the screen, as a window shows its box ("Exit code 2"
+            // after a tool, once the terminal is back).
+            grid_message_box(text);
         } else {
             std::lock_guard<std::mutex> lock(state_mutex_);
             later_messages_ += text;
             later_messages_ += "\n";
         }
     }
+    std::thread::id editor_thread;
 
     void suspend() override {
         std::lock_guard<std::mutex> paint(paint_mutex_);
@@ -549,6 +555,7 @@ int run_terminal_host(int argc, char** argv) {
     });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 
+    tty_host->editor_thread = std::this_thread::get_id();
     int status = editor_main(argc, argv);
 
     tty_host->stop();

@@ -294,6 +294,35 @@ def main():
     tmux.kill()
     shutil.rmtree(work, ignore_errors=True)
 
+    # A tool's exit code box shows while vux runs, once the terminal is back, and a key
+    # takes it away; a program that cannot be started gives 666.
+    work = tempfile.mkdtemp(prefix="vux-tmux-")
+    with open(os.path.join(work, "sample.c"), "wb") as f:
+        f.write(sample)
+    tmux = Tmux(work)
+    env = test_env(work)
+    tmux.start(f"env VUX_HOME={shlex_quote(env['VUX_HOME'])} XDG_STATE_HOME={shlex_quote(env['XDG_STATE_HOME'])} "
+               f"LANG=C.UTF-8 {shlex_quote(os.path.abspath(VUX))} --term sample.c; sleep 30")
+    tmux.settle()
+    for command, code in (("sh -c 'exit 3'", "3"), ("vux-no-such-program", "666")):
+        tmux.run("send-keys", "F3")
+        tmux.settle()
+        tmux.run("send-keys", "-l", command)
+        tmux.run("send-keys", "Enter")
+        screen = tmux.settle()
+        if not any(f"Exit code {code}" in row for row in screen):
+            print(f"FAIL exit code box: 'Exit code {code}' is not shown after {command}")
+            print("\n".join(screen))
+            failures += 1
+        tmux.run("send-keys", "Enter")
+        screen = tmux.settle()
+        if any("Exit code" in row for row in screen) or "int main(void)" not in "\n".join(screen):
+            print(f"FAIL exit code box: a key did not put the screen back after {command}")
+            print("\n".join(screen))
+            failures += 1
+    tmux.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
     # Resizing the terminal redraws at the new size.
     work = tempfile.mkdtemp(prefix="vux-tmux-")
     with open(os.path.join(work, "sample.c"), "wb") as f:
