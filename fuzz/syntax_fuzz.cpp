@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     read_syntax_file_at(path);
     for (const SyntaxDef* def = syntax_defs; def; def = def->next) {
         if (std::strlen(def->files) >= sizeof def->files) std::abort();
-        for (const KeywordBucket& bucket : def->keywords) {
+        for (int b = 0; b < KEYWORD_BUCKETS; ++b) {
+            const KeywordBucket& bucket = keywords_of(def, b);
             int words = 0;
             for (char c : bucket.words) words += c == '\0';
             if (words != bucket.count) std::abort();

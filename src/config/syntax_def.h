@@ -1,5 +1,6 @@
 // SyntaxDef: one language definition read from vux.syn.
 #pragma once
+#include <memory>
 #include <string>
 
 struct Buffer;
@@ -33,8 +34,16 @@ struct SyntaxDef {
     char indents[32] = {};
     char wrappers[128] = {};
     bool symbols[256] = {};
-    KeywordBucket keywords[KEYWORD_BUCKETS];
+    // The keyword table, made by the first add_keywords (KEYWORD_BUCKETS
+    // buckets, 5 KB): a definition without keywords= lines costs none.
+    std::unique_ptr<KeywordBucket[]> keywords;
+    // Definitions read from vux.syn know the two built-in words; without a
+    // table of their own they share one table of just those.
+    bool builtin_words = false;
 };
+
+// The bucket of a definition's keywords (an empty one when it has none).
+const KeywordBucket& keywords_of(const SyntaxDef* def, int bucket);
 
 // The loaded definitions, the last one of the file first.
 extern SyntaxDef* syntax_defs;

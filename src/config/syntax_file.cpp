@@ -98,10 +98,12 @@ void read_syntax_entry(SyntaxDef* def, const char* line, const char* lower) {
     }
 }
 
+const char BUILTIN_WORDS[] = "shit fuck";
+
 SyntaxDef* new_definition() {
     SyntaxDef* def = new (std::nothrow) SyntaxDef;
     if (!def) return nullptr;
-    add_keywords(def, "shit fuck");
+    def->builtin_words = true;
     def->next = syntax_defs;
     syntax_defs = def;
     return def;
@@ -109,7 +111,8 @@ SyntaxDef* new_definition() {
 
 }  // namespace
 
-void add_keywords(SyntaxDef* def, const char* text) {
+// Appends the words of text to the buckets of a table.
+static void add_words(KeywordBucket* table, const char* text) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     for (;;) {
         while (*p && !is_word_char(*p)) ++p;
@@ -117,11 +120,32 @@ void add_keywords(SyntaxDef* def, const char* text) {
         const unsigned char* start = p;
         while (*p && is_word_char(*p) && p - start < KEYWORD_LENGTH) ++p;
         size_t length = static_cast<size_t>(p - start);
-        KeywordBucket& bucket = def->keywords[keyword_bucket(start[0], length > 1 ? start[1] : 0)];
+        KeywordBucket& bucket = table[keyword_bucket(start[0], length > 1 ? start[1] : 0)];
         bucket.words.append(reinterpret_cast<const char*>(start), length);
         bucket.words.push_back('\0');
         ++bucket.count;
     }
+}
+
+void add_keywords(SyntaxDef* def, const char* text) {
+    if (!def->keywords) {
+        def->keywords.reset(new (std::nothrow) KeywordBucket[KEYWORD_BUCKETS]);
+        if (!def->keywords) return;  // out of memory: the words are not highlighted
+        if (def->builtin_words) add_words(def->keywords.get(), BUILTIN_WORDS);
+    }
+    add_words(def->keywords.get(), text);
+}
+
+const KeywordBucket& keywords_of(const SyntaxDef* def, int bucket) {
+    if (def->keywords) return def->keywords[bucket];
+    static const KeywordBucket none;
+    if (!def->builtin_words) return none;
+    static const std::unique_ptr<KeywordBucket[]> builtin = [] {
+        std::unique_ptr<KeywordBucket[]> table(new KeywordBucket[KEYWORD_BUCKETS]);
+        add_words(table.get(), BUILTIN_WORDS);
+        return table;
+    }();
+    return builtin[bucket];
 }
 
 bool read_syntax_file_at(const std::string& path) {

@@ -19,7 +19,7 @@ bool is_keyword(const SyntaxDef* def, const unsigned char* text, int length) {
     bool exact = def->case_sensitive;
     unsigned char c0 = text[0], c1 = length > 1 ? text[1] : 0;
     if (!exact) c0 = lowered(c0), c1 = lowered(c1);
-    const KeywordBucket& bucket = def->keywords[keyword_bucket(c0, c1)];
+    const KeywordBucket& bucket = keywords_of(def, keyword_bucket(c0, c1));
     const char* word = bucket.words.data();
     for (int n = 0; n < bucket.count; ++n) {
         int i = 0;

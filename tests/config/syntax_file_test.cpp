@@ -10,7 +10,7 @@ namespace {
 // The words of a definition's keyword table, bucket by bucket.
 std::vector<std::string> bucket_words(const SyntaxDef& def, int bucket) {
     std::vector<std::string> words;
-    const std::string& block = def.keywords[bucket].words;
+    const std::string& block = keywords_of(&def, bucket).words;
     for (size_t at = 0; at < block.size(); at = block.find('\0', at) + 1)
         words.push_back(block.c_str() + at);
     return words;
@@ -25,7 +25,7 @@ bool has_keyword(const SyntaxDef& def, const std::string& word) {
 
 int keyword_count(const SyntaxDef& def) {
     int count = 0;
-    for (const KeywordBucket& bucket : def.keywords) count += bucket.count;
+    for (int bucket = 0; bucket < KEYWORD_BUCKETS; ++bucket) count += keywords_of(&def, bucket).count;
     return count;
 }
 
