@@ -180,4 +180,19 @@ TEST_F(Replace, ReplacementThatDoesNotFitLeavesTheMatch) {
     EXPECT_TRUE(script_used_exactly());
 }
 
+// A replace-all whose undo record grew past the limit leaves nothing of itself to
+// undo: no part of the replacements comes back, and Undo says the list is empty.
+TEST_F(Replace, ReplaceAllTooBigToUndoLeavesNoPartialRecord) {
+    std::vector<std::string> lines(400, std::string(20, ' ') + "ab ab ab ab ab ab ab ab ab ab");
+    Buffer* b = show(lines);
+    b->undo = new_undo_group(b->undo);
+    replace_keys("ab", "x", "A");
+    search_command(CTRL_S);
+    const std::string replaced = text();
+    EXPECT_EQ(replaced.find("ab"), std::string::npos);
+    cmd_undo(0);
+    EXPECT_TRUE(text() == replaced) << "part of the replacements came back";
+    EXPECT_EQ(message(), "The undo list is empty");
+}
+
 }  // namespace
