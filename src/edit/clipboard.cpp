@@ -21,7 +21,19 @@ constexpr size_t CLIPBOARD_STEP = 64 * 1024;
 
 void say(const char* text) { show_message_text(text, 1); }
 
+bool eight_bit_text(const Buffer* buffer) { return buffer && !(buffer->flags & (BUF_UTF8 | BUF_BINARY | BUF_HEX)); }
+
 }  // namespace
+
+std::string cp437_text_as_utf8(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c < 0x80) out += static_cast<char>(c);
+        else utf8_append(out, cp437_to_unicode(c));
+    }
+    return out;
+}
 
 std::string kill_text_for_clipboard(const Buffer* kill) {
     std::string text;
@@ -42,6 +54,8 @@ void send_kill_to_clipboard() {
         return;
     }
     std::string text = kill_text_for_clipboard(kill);
+    // The kill buffer holds what was cut from the current buffer, in its encoding.
+    if (eight_bit_text(current_buffer())) text = cp437_text_as_utf8(text);
     if (!text.empty() && !clipboard_put_text(text.data(), text.size())) alert("Error sending data to clipboard");
 }
 
@@ -136,11 +150,13 @@ void cmd_clipboard_paste(KeyCode) {
         say("Clipboard data not available");
         return;
     }
+    if (eight_bit_text(current_buffer()) && !to_code_page(text)) return;
     clear_kill_buffer(false);
     Buffer* kill = get_kill_buffer();
     if (!kill) return;
     // A kill buffer that is being edited is not overwritten; paste says why.
     if (kill != current_buffer()) {
+        kill->flags = (kill->flags & ~BUF_UTF8) | (current_buffer()->flags & BUF_UTF8);
         fill_kill_buffer(kill, text.data(), text.size());
         kill->flags &= ~BUF_MODIFIED;
     }

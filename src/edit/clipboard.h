@@ -5,6 +5,9 @@
 
 struct Buffer;
 
+// Text of an 8-bit buffer as UTF-8: each byte of 0x80 and above as its code
+// page 437 glyph.
+std::string cp437_text_as_utf8(const std::string& text);
 // Sends the kill buffer's lines, joined by LF, to the clipboard.
 void send_kill_to_clipboard();
 // The kill buffer's lines joined by LF (no separator after the last).

@@ -85,6 +85,8 @@ void cut_selection(bool to_kill) {
         say("Can't cut from the kill buffer into itself");
         to_kill = false;
     }
+    // The kill buffer shows its text in the encoding of the buffer it came from.
+    if (to_kill && kill != buffer) kill->flags = (kill->flags & ~BUF_UTF8) | (buffer->flags & BUF_UTF8);
     while (remaining > 0) {
         Line* line = buffer->cursor_line;
         int length = line->length;
@@ -126,6 +128,7 @@ void copy_selection() {
         say("Can't copy from the kill buffer into itself");
         return;
     }
+    kill->flags = (kill->flags & ~BUF_UTF8) | (buffer->flags & BUF_UTF8);
     SelectionRange range = selection_range(false);
     Line* line = range.start_line;
     int at = range.start_index;

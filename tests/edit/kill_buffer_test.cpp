@@ -350,7 +350,7 @@ TEST_F(ClipboardTest, KillBufferTextLeavesWithLfLineEnds) {
 const std::string indented_block = "\tif (x) {\r\n        y = \"\xc3\xa9t\xc3\xa9\";  \r\n\t}\nlast words of a long line";
 
 TEST_F(ClipboardTest, ClipboardPasteInsertsTheTextAsItIs) {
-    load({"    ab"}, BUF_AUTOINDENT);
+    load({"    ab"}, BUF_AUTOINDENT | BUF_UTF8);
     b->wrap_column = 10;
     put_cursor(1, 4);
     clipboard_host.clipboard = indented_block;
@@ -393,6 +393,24 @@ TEST_F(ClipboardTest, BracketedPasteIntoAnEightBitBufferBecomesCodePageBytes) {
     run(C_INSERT, KEY_PASTE);
     EXPECT_EQ(text(), "\xe2\x82\xac" "ab");
     reset_input();
+}
+
+TEST_F(ClipboardTest, ClipboardPasteAndCopyOfAnEightBitBufferConvertCodePage437) {
+    load({"ab"});
+    put_cursor(1, 1);
+    clipboard_host.clipboard = "\xc3\xa9";  // é
+    clipboard_host.has_text = true;
+    step(C_CLIPBOARD_PASTE);
+    EXPECT_EQ(text(), "a\x82" "b");
+    clipboard_host.clipboard = "\xe6\x97\xa5";  // 日 has no code page 437 byte
+    step(C_CLIPBOARD_PASTE);
+    EXPECT_EQ(text(), "a\x82" "b");
+    put_cursor(1, 0);
+    mark_block();
+    put_cursor(1, 2);
+    update_selection_span();
+    step(C_CLIPBOARD_COPY);
+    EXPECT_EQ(clipboard_host.clipboard, "a\xc3\xa9");
 }
 
 TEST_F(ClipboardTest, BracketedPasteIntoABinaryBufferKeepsItsLineEndsAsBytes) {
