@@ -148,11 +148,16 @@ static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& block
 }
 
 // A save that wrote the file in place and did not finish left the old contents
-// beside it; the user decides what becomes of them.
+// beside it, or in the state directory when its directory could not take them;
+// the user decides what becomes of them.
 static void tell_of_safety_copy(const std::string& name) {
-    std::string copy = name + SAFETY_COPY_SUFFIX;
     struct stat st;
-    if (lstat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    std::string copy = name + SAFETY_COPY_SUFFIX;
+    if (lstat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (stat(name.c_str(), &st) != 0) return;
+        copy = unfinished_copy_path(st.st_dev, st.st_ino);
+        if (lstat(copy.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    }
     std::string text = "An unfinished save left the old contents in " + copy;
     alert(text.c_str());
 }

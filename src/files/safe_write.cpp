@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 
+#include "config/paths.h"
 #include "files/file_stream.h"
 #include "util/text.h"
 
@@ -212,11 +213,11 @@ struct SafetyCopy {
 
 constexpr int MAX_COPY_NUMBER = 99;
 
-// NAME.vux-copy, or NAME.vux-copy.1, ... when an earlier one is still there
-// (it is the user's to look at: nothing replaces it).
-int create_visible_copy(const std::string& target, std::string& path) {
+// name, or name.1, ... when an earlier copy is still there (it is the user's
+// to look at: nothing replaces it).
+int create_visible_copy(const std::string& name, std::string& path) {
     for (int n = 0; n <= MAX_COPY_NUMBER; ++n) {
-        path = target + SAFETY_COPY_SUFFIX;
+        path = name;
         if (n > 0) path += "." + std::to_string(n);
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -250,7 +251,7 @@ bool make_safety_copy(const std::string& target, const struct stat& old, const s
     int to = -1;
     std::string temp;
     if (dir_writable) {
-        to = create_visible_copy(target, temp);
+        to = create_visible_copy(target + SAFETY_COPY_SUFFIX, temp);
     } else if (backup) {
         to = open_own_backup(backup, old);
         if (to >= 0) {
@@ -259,6 +260,10 @@ bool make_safety_copy(const std::string& target, const struct stat& old, const s
         }
     }
     if (to < 0 && !dir_writable) {
+        std::string unfinished = unfinished_copy_path(old.st_dev, old.st_ino);
+        if (make_dirs(directory_of(unfinished))) to = create_visible_copy(unfinished, temp);
+    }
+    if (to < 0 && !dir_writable) {  // no state directory: a temporary file, named should vux die
         const char* tmp = std::getenv("TMPDIR");
         to = create_temp(tmp && tmp[0] == '/' ? tmp : "/tmp", base_of(target), temp);
     }
@@ -280,6 +285,14 @@ bool make_safety_copy(const std::string& target, const struct stat& old, const s
     errno = saved;
     return ok;
 }
+
+}  // namespace
+
+std::string unfinished_copy_path(unsigned long long device, unsigned long long inode) {
+    return state_dir() + "/unfinished/" + std::to_string(device) + "-" + std::to_string(inode);
+}
+
+namespace {
 
 // Puts the old contents back into an overwritten file.
 bool restore_from(int fd, const SafetyCopy& copy, off_t old_size) {

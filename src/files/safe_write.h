@@ -8,7 +8,8 @@
 //
 // Where a rename would change what the file is (several hard links, an owner
 // vux cannot give, a directory it cannot write), an fsynced copy of the old
-// contents is made first, beside the file as NAME.vux-copy, the file is
+// contents is made first, beside the file as NAME.vux-copy (in a directory
+// vux cannot write: see unfinished_copy_path), the file is
 // overwritten in place, and a failure puts the old contents back from the
 // copy. Should vux die meanwhile, the copy stays, and loading the file says so.
 //
@@ -45,6 +46,11 @@ struct SafeWrite {
 
 // What the copy of an in-place write is called beside the file.
 constexpr const char* SAFETY_COPY_SUFFIX = ".vux-copy";
+
+// Where the copy goes when the file's directory cannot take one: the state
+// directory's "unfinished" folder, named by the file's device and inode (which
+// an in-place write keeps), so that loading the file again finds it.
+std::string unfinished_copy_path(unsigned long long device, unsigned long long inode);
 
 // 0, or the error number of the first failure (the file unchanged).
 int safe_write(SafeWrite& job);

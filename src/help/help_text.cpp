@@ -85,8 +85,20 @@ Command line options
       Browse for <text> in the files given.
    -<w>x<h> and -<x>+<y>
       Size and place the window, in characters.
-   -?
+   +<line>
+      Go to the given line of the first file, as -g<line>.
+   -
+      Read standard input into an untitled file (keys still come from the
+      terminal): some-command | vux -
+   -?, --help
       Show a summary of these options.
+   --version
+      Print the version of VUX and end.
+   --term, --window
+      Run in the terminal, or in a desktop window. Without either, VUX stays
+      in the terminal it was started from and opens a window otherwise.
+   --headless [--keys FILE] [--dump FILE]
+      Run without a screen, keys coming from a script: for tests.
 
 User interface
    The screen shows the text of the current file, a message line and a

@@ -245,6 +245,51 @@ def a_save_in_place_keeps_a_visible_copy_until_it_is_done(work):
 
 
 @case
+def a_save_in_place_in_a_directory_vux_cannot_write_keeps_its_copy_where_loading_finds_it(work):
+    ro = os.path.join(work, "ro")
+    os.makedirs(ro)
+    path = os.path.join(ro, "shared.txt")
+    old = b"old line\n" * 300000
+    write(path, old)
+    os.chmod(path, 0o666)
+    state = os.path.join(work, "state")
+    os.makedirs(os.path.join(work, "home"))
+    os.makedirs(state)
+    os.chmod(work, 0o755)
+    for d in (state, os.path.join(work, "home")):
+        os.chmod(d, 0o777)
+    os.chmod(ro, 0o555)
+    st = os.stat(path)
+    unfinished = os.path.join(state, "vux", "unfinished", f"{st.st_dev}-{st.st_ino}")
+    # As root every directory is writable: the save runs as nobody.
+    drop = (lambda: (os.setgid(65534), os.setuid(65534))) if os.getuid() == 0 else None
+    env = dict(os.environ, VUX_HOME=os.path.join(work, "home"), XDG_STATE_HOME=state)
+    write(os.path.join(work, "keys"), '"x" ctrl+z')
+    os.chmod(os.path.join(work, "keys"), 0o644)
+    p = subprocess.Popen([VUX, "--headless", "--keys", os.path.join(work, "keys"), path], cwd=work, env=env,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=drop)
+    seen = False
+    while p.poll() is None:
+        if os.path.exists(unfinished):
+            seen = True
+            break
+    p.wait()
+    check("unwritable copy", p.returncode == 0, f"the save ended with {p.returncode}")
+    check("unwritable copy", read(path) == b"x" + old, "the save is not complete")
+    check("unwritable copy", not os.path.exists(unfinished), "the copy stays after a complete save")
+    # A copy that a vux which died left in the state directory is named when
+    # the file is opened next, and stays.
+    os.makedirs(os.path.dirname(unfinished), exist_ok=True)
+    write(unfinished, old)
+    run = vux(work, "dump Enter ctrl+q", [path])
+    check("unwritable copy", run.shown("old contents in"), "loading does not name the copy")
+    check("unwritable copy", os.path.exists(unfinished), "the copy was removed")
+    os.chmod(ro, 0o755)
+    if not seen:
+        print("note: the save was too quick to see its copy")
+
+
+@case
 def a_filter_whose_input_file_is_a_fifo_runs_on_a_new_file(work):
     os.mkfifo(os.path.join(work, "_in_"))
     os.makedirs(os.path.join(work, "home"))
