@@ -35,7 +35,8 @@ Buffer* fresh_browser_file() {
         alert("Too many open files");
         return nullptr;
     }
-    Buffer* fresh = new_buffer("browse", BUF_ERRORS | BUF_UNIX);
+    // Its lines quote files, which on Linux are UTF-8.
+    Buffer* fresh = new_buffer("browse", BUF_ERRORS | BUF_UNIX | BUF_UTF8);
     if (!fresh) return nullptr;
     if (old) {
         buffers[buffer_index(old)] = fresh;

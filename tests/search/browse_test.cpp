@@ -50,7 +50,7 @@ TEST_F(Browse, DefinitionsComeFirstAndSourcesBeforeHeaders) {
     EXPECT_EQ(where(), "foo.c 1:0");
     EXPECT_EQ(shown(), "[1/3] foo.c 1:1");
     EXPECT_EQ(message_mode, 2);
-    EXPECT_EQ(find_browser_file()->flags & (BUF_ERRORS | BUF_UNIX), BUF_ERRORS | BUF_UNIX);
+    EXPECT_EQ(find_browser_file()->flags & (BUF_ERRORS | BUF_UNIX | BUF_UTF8), BUF_ERRORS | BUF_UNIX | BUF_UTF8);
     EXPECT_STREQ(find_browser_file()->name, "browse");
 }
 
