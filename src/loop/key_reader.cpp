@@ -31,7 +31,7 @@ KeyRead read_key() {
         std::memmove(pushed, pushed + 1, pushed_count * sizeof pushed[0]);
     } else {
         read.key = term_get_key();
-        read.shift = term_shift_state();
+        read.shift = term_shift_state() | term_key_held();
     }
     if (macro_state == MACRO_RECORDING) {
         if (macro_length < MACRO_SIZE) {

@@ -42,6 +42,7 @@ constexpr unsigned long UNSETTLED = ~0UL;
 // The longest wait while the host holds input back for the editor's waits.
 constexpr int FEED_STEP_MS = 100;
 unsigned long changes_at_empty_poll = UNSETTLED;
+int last_key_held = 0;
 
 bool queue_empty() {
     return read_index.load(std::memory_order_relaxed) == write_index.load(std::memory_order_acquire);
@@ -136,11 +137,11 @@ const TranslationRow translation[] = {
 
 }  // namespace
 
-void term_push_key(int code, int modifiers) {
+void term_push_key(int code, int modifiers, int held) {
     unsigned w = write_index.load(std::memory_order_relaxed);
     unsigned next = (w + 1) % QUEUE_SIZE;
     if (next != read_index.load(std::memory_order_acquire)) {
-        queue[w] = RawKey{code, modifiers};
+        queue[w] = RawKey{code, modifiers, held};
         write_index.store(next, std::memory_order_release);
     }
     {
@@ -195,6 +196,7 @@ KeyCode term_get_key() {
         if (queue_empty()) input_event = false;
     }
     changes_at_empty_poll = UNSETTLED;
+    last_key_held = event.held;
     return translate_key(event.code, event.modifiers);
 }
 
@@ -205,6 +207,8 @@ bool term_key_queued(bool send_frame) { return key_ready(false, true, send_frame
 void term_flush_keys() {
     while (key_ready(true, false)) term_get_key();
 }
+
+int term_key_held() { return last_key_held; }
 
 int term_shift_state() { return host ? host->shift_state() : 0; }
 

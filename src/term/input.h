@@ -8,12 +8,15 @@
 struct RawKey {
     int32_t code;       // character 0-255, or KEY_SPECIAL + key number
     int32_t modifiers;  // MOD_CTRL, MOD_ALT
+    // MOD_SHIFT and MOD_CTRL held when the key was pressed, where the host
+    // knows: a shift let go before the editor reads the key still counts.
+    int32_t held = 0;
 };
 
 // Host side. A key pushed into a full queue is lost: a host pushes only while
 // term_key_room() is above 0 and otherwise keeps its input unread (a terminal's
 // bytes stay with the system) until the editor has read keys.
-void term_push_key(int code, int modifiers);
+void term_push_key(int code, int modifiers, int held = 0);
 int term_key_room();
 // Ends the editor's current wait for input without a key (the mouse or a modifier changed).
 void term_wake_editor();
@@ -34,6 +37,8 @@ extern int mouse_column, mouse_row, mouse_buttons, mouse_scale;
 extern int mouse_wheel;
 
 KeyCode term_get_key();
+// RawKey::held of the key term_get_key returned last.
+int term_key_held();
 // A polling loop's check for a key: sends the frame, then waits up to 10 ms
 // for input (a loop that keeps finding none lets the host feed input).
 bool term_key_ready();

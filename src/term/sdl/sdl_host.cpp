@@ -119,13 +119,15 @@ std::vector<Rect> work_areas() {
     return areas;
 }
 
-// The clipboard outlives vux in a program that keeps serving it, when one is installed.
-void hand_over_clipboard(const std::string& text) {
+// The clipboard outlives vux in a program that keeps serving it, when one is
+// installed. owner is vux's own X selection owner, 0 on Wayland.
+void hand_over_clipboard(const std::string& text, unsigned long owner) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     std::vector<std::string> command;
+    bool on_x = false;
     if (wayland && *wayland && !find_program("wl-copy").empty())
         command = {"wl-copy"};
-    else if (!find_program("xclip").empty())
+    else if (on_x = !find_program("xclip").empty(); on_x)
         command = {"xclip", "-selection", "clipboard", "-i"};
     else
         return;
@@ -147,8 +149,16 @@ void hand_over_clipboard(const std::string& text) {
     if (started) write_all(fds[1], text.data(), text.size());
     close(fds[1]);
     if (!started) return;
-    // Its first process ends once it has read the text; never wait for ever.
-    for (int i = 0; i < 200 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) usleep(10000);
+    // Its first process ends once it has read the text, and on X the copy is
+    // handed over only once xclip owns the clipboard: a program started right
+    // after vux must find the copy, not the text that was there before it.
+    // Never wait for ever (10 s at most, for a loaded machine).
+    bool ended = false;
+    for (int i = 0; i < 1000; ++i) {
+        ended = ended || waitpid(pid, nullptr, WNOHANG) != 0;
+        if (ended && (!on_x || x11::selection_owner(false) != owner)) return;
+        usleep(10000);
+    }
 }
 
 void display_lost() {
@@ -720,7 +730,7 @@ void SdlHost::feed_keys() {
             if (alt_seen_ >= 2 ? !alt_noticed(alt_seen_, alt_polled_) : alt_patience_ < 3) return;
             alt_release_after_read_ = true;
         }
-        term_push_key(k.code, k.modifiers);
+        term_push_key(k.code, k.modifiers, k.held);
         pending_.pop_front();
     }
 }
@@ -837,7 +847,7 @@ bool SdlHost::serve(Request& r) {
         }
         case RequestKind::message: show_message(r.text.c_str(), &r); return false;
         case RequestKind::shut_down: {
-            if (own_clipboard()) hand_over_clipboard(clipboard_text_);
+            if (own_clipboard()) hand_over_clipboard(clipboard_text_, clipboard_owner_.load());
             Uint32 flags = SDL_GetWindowFlags(window_);
             save_placement(normal_x_, normal_y_, normal_w_, normal_h_, flags & SDL_WINDOW_MAXIMIZED);
             SDL_DestroyWindow(window_);

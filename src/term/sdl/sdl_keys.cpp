@@ -45,7 +45,10 @@ bool keyboard_event(const SDL_Event& event, KeyboardState& state, std::vector<Ra
             if (key == SDLK_RALT && !down) state.right_alt_is_altgr = false;
             int before = state.mods.exchange(mods);
             RawKey raw;
-            if (down && map_key_down(key, mods, raw)) out.push_back(raw);
+            if (down && map_key_down(key, mods, raw)) {
+                raw.held = shift_bits(mods, false, true) & (MOD_SHIFT | MOD_CTRL);
+                out.push_back(raw);
+            }
             return was_alt != state.alt_down || ((before ^ mods) & (sdlkey::SHIFT_MODS | sdlkey::CTRL_MODS));
         }
         case SDL_SYSWMEVENT: {

@@ -65,7 +65,9 @@ int wait_exit(pid_t pid, std::chrono::milliseconds limit = std::chrono::millisec
     }
 }
 
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+// Generous, for sanitizer builds on a loaded machine: a wait ends as soon as
+// its condition holds.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
     auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (done()) return true;
@@ -79,6 +81,17 @@ std::string read_file(const fs::path& path) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Empty when the texts are equal; else a short note (sizes and where they part),
+// so a failure with megabytes of text prints a line, not the text.
+std::string difference(const std::string& got, const std::string& wanted) {
+    if (got == wanted) return "";
+    size_t at = std::mismatch(got.begin(), got.begin() + std::min(got.size(), wanted.size()), wanted.begin()).first -
+                got.begin();
+    auto near = [&](const std::string& s) { return "\"" + s.substr(at, 40) + "\""; };
+    return std::to_string(got.size()) + " bytes, not " + std::to_string(wanted.size()) + "; from byte " +
+           std::to_string(at) + ": " + near(got) + " instead of " + near(wanted);
 }
 
 // An X server: one for the whole test program (the caller's display, or an
@@ -531,6 +544,17 @@ TEST_F(WindowHost, FastClicksAndChordsCount) {
     EXPECT_EQ(settles_to(headless("click:7,1 alt+f", 80, 25), col, row), "");
 }
 
+// A shift+arrow chord typed fast (shift up before the editor reads the arrow)
+// still selects, as does ctrl+shift: the shift that went with the key counts.
+TEST_F(WindowHost, FastShiftChordsSelect) {
+    start({"-80x25", "a.c"});
+    xtest({"k50+", "k116+", "k116-", "k50-"});               // shift+Down
+    xtest({"k37+", "k50+", "k114+", "k114-", "k50-", "k37-"});  // ctrl+shift+Right
+    int col, row;
+    EXPECT_EQ(settles_to(headless("shift+Down ctrl+shift+Right", 80, 25), col, row), "");
+    EXPECT_EQ(row, 1);
+}
+
 // Pastes of any size (a 10 MB one comes in parts, INCR), copies with LF line
 // ends, and a copy that stays in the clipboard after vux has ended.
 TEST_F(WindowHost, ClipboardTakesLargePastesAndKeepsCopies) {
@@ -546,20 +570,23 @@ TEST_F(WindowHost, ClipboardTakesLargePastesAndKeepsCopies) {
     xdotool({"key", "ctrl+F10"});  // Clipboard Paste
     xdotool({"key", "Escape"});    // "operation is too big to be undone"
     xdotool({"key", "ctrl+z"});    // Save and quit
-    ASSERT_EQ(wait_exit(pid_, 60s), 0);
+    ASSERT_EQ(wait_exit(pid_, 120s), 0);
     pid_ = -1;
-    EXPECT_TRUE(read_file(dir_ / "pasted.txt") == big) << read_file(dir_ / "pasted.txt").size() << " bytes";
+    EXPECT_EQ(difference(read_file(dir_ / "pasted.txt"), big), "");
 
     fs::remove(shot());
     start({"-80x25", "a.c"});
     xdotool({"key", "shift+Down", "shift+Down", "ctrl+F9"});  // two lines, Clipboard Copy
+    int col, row;
+    ASSERT_EQ(settles_to(headless("shift+Down shift+Down ctrl+F9", 80, 25), col, row), "");
     xdotool({"key", "ctrl+q"});
     ASSERT_EQ(wait_exit(pid_), 0);  // nothing was changed
     pid_ = -1;
+    // vux ends only once xclip serves the copy: the first read must find it.
     pid_t reader = spawn({"/bin/sh", "-c", "exec /usr/bin/xclip -selection clipboard -o > copied"}, env(), nullptr,
                          dir_.c_str());
-    ASSERT_EQ(wait_exit(reader, 10s), 0);
-    EXPECT_EQ(read_file(dir_ / "copied"), "int main() {\n    return 0;\n");
+    ASSERT_EQ(wait_exit(reader), 0);
+    EXPECT_EQ(difference(read_file(dir_ / "copied"), "int main() {\n    return 0;\n"), "");
 }
 
 // With a window manager (openbox): the window opens where it was, never
