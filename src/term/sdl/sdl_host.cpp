@@ -461,8 +461,9 @@ bool SdlHost::create_window() {
     SDL_ShowWindow(window_);
     if (!maximised) {
         place_on_screen();
-        // The window manager tells the frame's size a little after the window shows.
-        place_again_ = {Clock::now() + std::chrono::milliseconds(150), Clock::now() + std::chrono::milliseconds(600)};
+        // The window manager tells the frame's size a little after the window
+        // shows, on a loaded machine seconds later.
+        for (int ms : {150, 600, 1500, 3000}) place_again_.push_back(Clock::now() + std::chrono::milliseconds(ms));
     }
     normal_w_ = w;
     normal_h_ = h;

@@ -633,6 +633,21 @@ TEST_F(WindowHost, PlacementWithAWindowManager) {
         }
         return p;
     };
+    // Once the window manager has framed and placed the window: the same
+    // place, size and frame in two looks 500 ms apart (a loaded machine is slow).
+    auto settled = [&](std::vector<int>* frame = nullptr) {
+        Placed p = placed(frame), last;
+        std::vector<int> frame_then = frame ? *frame : std::vector<int>();
+        wait_until([&] {
+            std::this_thread::sleep_for(500ms);
+            last = p;
+            frame_then = frame ? *frame : frame_then;
+            p = placed(frame);
+            return p.x == last.x && p.y == last.y && p.w == last.w && p.h == last.h &&
+                   (!frame || *frame == frame_then);
+        });
+        return p;
+    };
     auto quit = [&] {
         xdotool({"key", "ctrl+q"});
         ASSERT_EQ(wait_exit(pid_), 0);  // nothing was changed
@@ -640,13 +655,11 @@ TEST_F(WindowHost, PlacementWithAWindowManager) {
         fs::remove(shot());
     };
     start({"a.c"});
-    std::this_thread::sleep_for(800ms);  // the frame is known and the window settled
-    Placed first = placed();
+    Placed first = settled();
     quit();
     for (int run = 0; run < 2; ++run) {
         start({"a.c"});
-        std::this_thread::sleep_for(800ms);
-        Placed again = placed();
+        Placed again = settled();
         EXPECT_EQ(again.x, first.x) << "run " << run;
         EXPECT_EQ(again.y, first.y) << "run " << run;
         EXPECT_EQ(again.w, first.w);
@@ -661,9 +674,12 @@ TEST_F(WindowHost, PlacementWithAWindowManager) {
     ASSERT_TRUE(wait_until([&] { return fs::exists(shot()); }));
     ASSERT_TRUE(wait_until([&] { return !(window_ = xdotool_out({"search", "--pid", std::to_string(pid_), "--name", "VUX"})).empty(); }));
     window_ = window_.substr(0, window_.find('\n'));
-    std::this_thread::sleep_for(800ms);
     std::vector<int> frame;
-    Placed big = placed(&frame);
+    Placed big;
+    wait_until([&] {
+        big = placed(&frame);
+        return frame.size() == 4 && big.x + big.w + frame[1] == 2800 && big.y + big.h + frame[3] == 1800;
+    });
     ASSERT_EQ(frame.size(), 4u);
     EXPECT_GT(frame[2], 0) << "openbox gives the window a title bar";
     EXPECT_EQ(big.x + big.w + frame[1], 2800);
