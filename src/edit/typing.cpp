@@ -33,16 +33,20 @@ void cut_for_typing() {
 }  // namespace
 
 int typed_bytes(const Buffer* buffer, KeyCode key, unsigned char* out) {
+    return typed_bytes((buffer->flags & BUF_UTF8) != 0, key, out);
+}
+
+int typed_bytes(bool utf8, KeyCode key, unsigned char* out) {
     uint32_t cp = static_cast<uint32_t>(key & ~KEY_UNICODE);
     if (!(key & KEY_UNICODE)) {
         // A byte key (the binary character picker): its code page 437 glyph
         // in a UTF-8 buffer; controls stay themselves.
         out[0] = static_cast<unsigned char>(key & 0xFF);
-        if (out[0] < 0x80 || !(buffer->flags & BUF_UTF8)) return 1;
+        if (out[0] < 0x80 || !utf8) return 1;
         cp = cp437_to_unicode(out[0]);
     }
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    if (buffer->flags & BUF_UTF8) return utf8_encode(cp, out);
+    if (utf8) return utf8_encode(cp, out);
     int byte = unicode_to_cp437(cp);
     if (byte < 0) {
         show_message_text("No such character in this file's code page", 1);

@@ -9,6 +9,8 @@ struct Buffer;
 // U+007F as UTF-8 in a UTF-8 buffer and as its code page 437 byte in an 8-bit
 // one, where a character without such a glyph is refused (0, with a message).
 int typed_bytes(const Buffer* buffer, KeyCode key, unsigned char* out);
+// The same for text in the given encoding (a prompt's field).
+int typed_bytes(bool utf8, KeyCode key, unsigned char* out);
 
 // A position stored by Remember position: a file name and a line > 0.
 bool position_remembered();

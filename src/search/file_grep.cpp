@@ -113,7 +113,7 @@ int grep_step(int direction) {
 
 void file_grep_command(KeyCode key) {
     SearchState& s = search_state;
-    if (prompt_string("Search file spec", s.grep_spec, PROMPT_TEXT_SIZE - 1, is_file_char) == 27) return;
+    if (prompt_string("Search file spec", s.grep_spec, PROMPT_TEXT_SIZE - 1, is_file_name_char, true) == 27) return;
     if (!s.grep_spec[0]) return;
     clear_grep_list();
     clear_positions();

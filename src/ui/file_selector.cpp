@@ -307,7 +307,7 @@ int select_file(const char* title, char* buffer) {
     }
     refresh_file_list(buffer);
     term_goto(FIELD_COLUMN, FIELD_ROW);
-    int result = edit_line(buffer, MAX_PATH_LEN, field_width(), is_file_char, file_list_key, true, file_list_mouse);
+    int result = edit_line(buffer, MAX_PATH_LEN, field_width(), is_file_name_char, file_list_key, true, file_list_mouse, true);
     if (result != 27) selector.remembered_directory.assign(buffer, file_name_part(buffer) - buffer);
 
     term_set_attr(static_cast<Attr>(NormCol));

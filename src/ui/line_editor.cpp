@@ -3,11 +3,14 @@
 #include <cstring>
 
 #include "config/config.h"
+#include "display/display_state.h"
+#include "edit/typing.h"
 #include "loop/key_reader.h"
 #include "term/input.h"
 #include "term/screen.h"
 #include "ui/dialog.h"
 #include "ui/frame.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -18,28 +21,59 @@ struct Field {
     int max_length, width;
     int origin_column, origin_row;
     int length, position, drawn;
+    bool utf8;
     bool first_draw = true;
+
+    const unsigned char* text() const { return reinterpret_cast<const unsigned char*>(buffer); }
+    // The character at byte index: a whole UTF-8 character, or one byte of 8-bit text.
+    Utf8Char char_at(int index) const {
+        if (!utf8) return {index, index + 1, static_cast<unsigned char>(buffer[index]), 1};
+        return utf8_char_at(text(), length, index);
+    }
+    int next(int index) const { return utf8 ? utf8_next_char(text(), length, index) : index + 1; }
+    int prev(int index) const { return utf8 ? utf8_prev_char(text(), length, index) : index - 1; }
+    // Cells taken by the text in [from, to), both character starts.
+    int cells(int from, int to) const {
+        int column = 0;
+        for (int i = from; i < to; i = char_at(i).end) column += char_at(i).width;
+        return column;
+    }
 };
+
+void put_field_text(const Field& f, int from) {
+    if (!f.utf8) {
+        put_text(f.buffer + from, f.length - from);
+        return;
+    }
+    for (int i = from; i < f.length;) {
+        Utf8Char c = f.char_at(i);
+        i = c.end;
+        if (c.width == 2) term_put_wide(utf8_cell(c.shown));
+        else term_putc(utf8_cell(c.shown));
+    }
+}
 
 void draw_field(Field& f) {
     term_goto(f.origin_column, f.origin_row);
     term_set_attr(static_cast<Attr>(f.first_draw ? NormCol : UICol));
     f.first_draw = false;
-    int hidden = 0, shown = f.length;
-    if (f.width > 0 && f.length > f.width) {
-        hidden = f.length - f.width;
+    int total = f.cells(0, f.length), shown = total, caret = f.cells(0, f.position);
+    if (f.width > 0 && total > f.width) {
+        // The tail that fits after "... ", cut at a character start.
         int tail = f.width - 4 > 0 ? f.width - 4 : 0;
+        int start = 0;
+        for (int left = total; left > tail; start = f.next(start)) left -= f.char_at(start).width;
         put_text("... ", 4);
-        put_text(f.buffer + f.length - tail, tail);
-        shown = 4 + tail;
+        put_field_text(f, start);
+        shown = 4 + f.cells(start, f.length);
+        caret = f.position >= start ? 4 + f.cells(start, f.position) : 4 - f.cells(f.position, start);
     } else {
-        put_text(f.buffer, f.length);
+        put_field_text(f, 0);
     }
     term_set_attr(static_cast<Attr>(UICol));
     int end = f.width > 0 ? f.width : f.drawn;
     if (shown < end) put_blanks(end - shown);
     f.drawn = shown;
-    int caret = f.position - hidden;
     if (caret < 0) caret = 0;
     term_place_cursor(f.origin_column + caret, f.origin_row);
     term_show_cursor();
@@ -80,16 +114,24 @@ KeyRead read_field_key(Field& f, bool mouse_mode, LineMouseHook mouse_hook, bool
 }
 
 bool accepts(CharFilter filter, KeyCode key) {
-    // The filters see the character as a signed 8-bit value.
+    // The filters see a byte key as a signed 8-bit value, a character above
+    // U+007F as its code point.
+    if (key & KEY_UNICODE) return filter && filter(key & ~KEY_UNICODE);
     int c = static_cast<signed char>(key & 0xFF);
     return (key & 0xFF) != 0 && filter && filter(c);
+}
+
+// Removes the bytes [from, to) of the field's text.
+void erase_text(Field& f, int from, int to) {
+    std::memmove(f.buffer + from, f.buffer + to, f.length - to + 1);
+    f.length -= to - from;
 }
 
 }  // namespace
 
 int edit_line(char* buffer, int max_length, int field_width, CharFilter filter, LineKeyHook key_hook,
-              bool mouse_mode, LineMouseHook mouse_hook) {
-    Field f{buffer, max_length, field_width, screen.cursor_col, screen.cursor_row, 0, 0, 0};
+              bool mouse_mode, LineMouseHook mouse_hook, bool utf8) {
+    Field f{buffer, max_length, field_width, screen.cursor_col, screen.cursor_row, 0, 0, 0, utf8};
     f.length = f.position = f.drawn = static_cast<int>(std::strlen(buffer));
     bool first_key = true;
     for (;;) {
@@ -101,7 +143,8 @@ int edit_line(char* buffer, int max_length, int field_width, CharFilter filter, 
             first_key = false;
             continue;
         }
-        int character = key & 0xFF;
+        // A character above U+007F is never taken for a control key.
+        int character = (key & KEY_UNICODE) ? -1 : key & 0xFF;
         if (key == KEY_CTRL_G || key == KEY_CTRL_C || character == 27 || character == 13 || character == 10) {
             term_set_attr(static_cast<Attr>(NormCol));
             return key == KEY_CTRL_G || key == KEY_CTRL_C ? 27 : character;
@@ -109,9 +152,9 @@ int edit_line(char* buffer, int max_length, int field_width, CharFilter filter, 
         bool backspace = character == 8;
         bool erase = key == KEY_DELETE || backspace;
         if (key == KEY_LEFT) {
-            if (f.position > 0) --f.position;
+            if (f.position > 0) f.position = f.prev(f.position);
         } else if (key == KEY_RIGHT) {
-            if (f.position < f.length) ++f.position;
+            if (f.position < f.length) f.position = f.next(f.position);
         } else if (key == KEY_HOME) {
             f.position = 0;
         } else if (key == KEY_END) {
@@ -122,20 +165,22 @@ int edit_line(char* buffer, int max_length, int field_width, CharFilter filter, 
                 f.length = f.position = 0;
             }
             if (key == KEY_DELETE) {
-                if (f.position < f.length) {
-                    std::memmove(buffer + f.position, buffer + f.position + 1, f.length - f.position);
-                    --f.length;
-                }
+                if (f.position < f.length) erase_text(f, f.position, f.next(f.position));
             } else if (backspace) {
                 if (f.position > 0) {
-                    std::memmove(buffer + f.position - 1, buffer + f.position, f.length - f.position + 1);
-                    --f.length;
-                    --f.position;
+                    int start = f.prev(f.position);
+                    erase_text(f, start, f.position);
+                    f.position = start;
                 }
-            } else if (accepts(filter, key) && f.length < f.max_length) {
-                std::memmove(buffer + f.position + 1, buffer + f.position, f.length - f.position + 1);
-                buffer[f.position++] = static_cast<char>(character);
-                ++f.length;
+            } else if (accepts(filter, key)) {
+                unsigned char bytes[4];
+                int n = typed_bytes(f.utf8, key, bytes);
+                if (n > 0 && f.length + n <= f.max_length) {
+                    std::memmove(buffer + f.position + n, buffer + f.position, f.length - f.position + 1);
+                    std::memcpy(buffer + f.position, bytes, n);
+                    f.position += n;
+                    f.length += n;
+                }
             }
         }
         if (key_hook) key_hook(-1, buffer, &f.length, &f.position);

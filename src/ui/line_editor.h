@@ -9,8 +9,10 @@ using LineKeyHook = int (*)(KeyCode key, char* buffer, int* length, int* positio
 // Called while a button is down (mouse mode); a key to process, or 0 to go on waiting.
 using LineMouseHook = int (*)(int column, int row, char* buffer, int* drawn);
 
-// Edits buffer (holding at most max_length characters) at the text cursor.
+// Edits buffer (holding at most max_length bytes) at the text cursor.
 // field_width > 0 shows the tail of a longer text as "... " and the last
-// field_width - 4 characters; <= 0 means no limit. Returns 13, 10 or 27.
+// field_width - 4 cells; <= 0 means no limit. utf8: the text is UTF-8 (shown,
+// moved over and deleted by characters), else 8-bit code page 437 text.
+// Returns 13, 10 or 27.
 int edit_line(char* buffer, int max_length, int field_width, CharFilter filter, LineKeyHook key_hook,
-              bool mouse_mode, LineMouseHook mouse_hook);
+              bool mouse_mode, LineMouseHook mouse_hook, bool utf8);

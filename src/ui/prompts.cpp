@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "display/message_line.h"
 #include "loop/key_reader.h"
+#include "model/line.h"
 #include "term/host.h"
 #include "term/input.h"
 #include "term/screen.h"
@@ -82,11 +83,15 @@ KeyCode startup_error(const char* detail) {
 }
 
 int prompt_string(const char* prompt, char* buffer, int max_length, CharFilter filter) {
+    return prompt_string(prompt, buffer, max_length, filter, utf8_buffer());
+}
+
+int prompt_string(const char* prompt, char* buffer, int max_length, CharFilter filter, bool utf8) {
     Box box = open_box(prompt, max_length + 8);
     // On a screen too narrow for the whole answer the field shows its tail.
     int field = box.width < max_length + 8 ? box.width - 8 : 0;
     term_goto(box.x + 5, box.y + 2);
-    int result = edit_line(buffer, max_length, field, filter, nullptr, false, nullptr);
+    int result = edit_line(buffer, max_length, field, filter, nullptr, false, nullptr, utf8);
     close_box(box);
     return result;
 }

@@ -181,9 +181,43 @@ TEST_F(PromptTest, FieldShowsTheTailOfALongText) {
     });
     special(VK_ENTER);
     term_goto(5, 3);
-    EXPECT_EQ(edit_line(buffer, 255, 54, is_file_char, nullptr, false, nullptr), 13);
+    EXPECT_EQ(edit_line(buffer, 255, 54, is_file_char, nullptr, false, nullptr, false), 13);
     EXPECT_EQ(shown, "... " + text.substr(20) + "  ");
     EXPECT_EQ(caret, 5 + 54);
+}
+
+TEST_F(PromptTest, TypedCharactersTakeTheFieldsEncoding) {
+    // A UTF-8 field stores é as its two bytes and steps over it whole; an
+    // 8-bit field stores its code page 437 byte and refuses a character
+    // without one, saying so.
+    const struct {
+        const char* name;
+        bool utf8;
+        CharFilter filter;
+        const char* expected;
+        const char* message;
+    } cases[] = {{"UTF-8", true, is_any_char, "\xC3\xA9" "ab", ""},
+                 {"8-bit", false, is_any_char, "\x82" "b", "No such character in this file's code page"},
+                 {"numbers only", true, is_number_char, "oldb", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buffer[32] = "old";
+        message_text[0] = 0;
+        key(KEY_UNICODE | 0xE9);
+        key('a');
+        key(KEY_UNICODE | 0x65E5);  // no code page 437 glyph
+        key('x');
+        special(VK_LEFT);
+        key(8);  // takes the character before x, whole
+        key('b');
+        special(VK_RIGHT);
+        key(8);
+        special(VK_ENTER);
+        term_goto(0, 3);
+        EXPECT_EQ(edit_line(buffer, 30, 0, c.filter, nullptr, false, nullptr, c.utf8), 13);
+        EXPECT_STREQ(buffer, c.expected);
+        EXPECT_STREQ(message_text, c.message);
+    }
 }
 
 int hook_calls = 0;
@@ -204,7 +238,7 @@ TEST_F(PromptTest, KeyHookConsumesKeysAndHearsEveryChange) {
     chars("x");    // inserted at 0
     special(VK_ENTER);
     term_goto(0, 3);
-    EXPECT_EQ(edit_line(buffer, 30, 0, is_any_char, upper_hook, false, nullptr), 13);
+    EXPECT_EQ(edit_line(buffer, 30, 0, is_any_char, upper_hook, false, nullptr, false), 13);
     EXPECT_STREQ(buffer, "xAB");
     EXPECT_EQ(hook_calls, 4);  // u, x, the -1 after x, Enter
 }
@@ -221,7 +255,7 @@ TEST_F(PromptTest, MouseModeHandsPressesToTheHook) {
     hook_mouse_calls = 0;
     mouse(10, 10, 1);
     term_goto(0, 3);
-    EXPECT_EQ(edit_line(buffer, 30, 0, is_any_char, nullptr, true, name_from_mouse), 13);
+    EXPECT_EQ(edit_line(buffer, 30, 0, is_any_char, nullptr, true, name_from_mouse, false), 13);
     EXPECT_STREQ(buffer, "picked");
     EXPECT_EQ(hook_mouse_calls, 1);
 }

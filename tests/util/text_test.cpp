@@ -57,6 +57,9 @@ TEST(CharacterFilters, Sets) {
     EXPECT_TRUE(is_file_char(' '));
     for (int c : {0, 31, int('"'), int('\''), int('<'), int('>'), 127, 128, 255}) EXPECT_FALSE(is_file_char(c)) << c;
     EXPECT_FALSE(is_file_char_no_space(' '));
+    // Typed characters (code points) join file names from U+00A0 on; byte keys never do.
+    for (int c : {0xA0, 0xE9, 0x65E5, int('a')}) EXPECT_TRUE(is_file_name_char(c)) << c;
+    for (int c : {0x9F, 0x80, -23, int('<'), 31}) EXPECT_FALSE(is_file_name_char(c)) << c;
     EXPECT_TRUE(is_print_char('~'));
     EXPECT_FALSE(is_print_char(127));
     EXPECT_TRUE(is_any_char(255));
