@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "config/config.h"
+#include "display/display_state.h"
 
 Attr shadow_attr() { return (UICol & 0xF0) == 0x80 ? 0x00 : 0x80; }
 
@@ -31,10 +32,11 @@ void draw_frame(const char* title, int x, int y, int width, int height, bool sha
             ++used;
         }
         if (title && *title) {
-            int length = static_cast<int>(std::strlen(title));
-            if (length > inner - used) length = inner - used;
-            put_text(title, length);
-            used += length;
+            // A title can quote a UTF-8 buffer's text (a search text).
+            int end = x + 1 + inner;
+            put_text_to(title, end);
+            used = (screen.cursor_col < end ? screen.cursor_col : end) - (x + 1);
+            term_goto(x + 1 + used, y);
         }
         for (; used < inner; ++used) term_putc(BOX_H);
         term_putc(BOX_TR);
