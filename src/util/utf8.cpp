@@ -381,13 +381,9 @@ bool is_unicode_letter(uint32_t cp) {
 }
 
 bool is_unicode_word_char(uint32_t cp) {
+    if (is_unicode_letter(cp)) return true;
     if (cp >= UTF8_BAD_BYTE) return false;
     switch (utf8proc_category(static_cast<utf8proc_int32_t>(cp))) {
-    case UTF8PROC_CATEGORY_LU:
-    case UTF8PROC_CATEGORY_LL:
-    case UTF8PROC_CATEGORY_LT:
-    case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
     case UTF8PROC_CATEGORY_MN:
     case UTF8PROC_CATEGORY_MC:
     case UTF8PROC_CATEGORY_ND:
