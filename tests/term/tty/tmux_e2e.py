@@ -197,6 +197,20 @@ def wait_for_file(path, timeout=10):
     return False
 
 
+def start_vux(args, files, then=""):
+    """vux --term in a fresh tmux pane and work folder holding files; then runs after it."""
+    work = tempfile.mkdtemp(prefix="vux-tmux-")
+    for name, data in files.items():
+        with open(os.path.join(work, name), "wb") as f:
+            f.write(data)
+    tmux = Tmux(work)
+    env = test_env(work)
+    tmux.start(f"env VUX_HOME={shlex_quote(env['VUX_HOME'])} XDG_STATE_HOME={shlex_quote(env['XDG_STATE_HOME'])} "
+               f"LANG=C.UTF-8 {shlex_quote(os.path.abspath(VUX))} --term {args}{then}")
+    tmux.settle()
+    return tmux, work
+
+
 def main():
     if not shutil.which("tmux"):
         print("tmux not installed")
@@ -268,12 +282,7 @@ def main():
 
     # A long bracketed paste and a burst of typing overflow the key queue: the host stops
     # reading until the editor has made room, so every character arrives.
-    work = tempfile.mkdtemp(prefix="vux-tmux-")
-    tmux = Tmux(work)
-    env = test_env(work)
-    tmux.start(f"env VUX_HOME={shlex_quote(env['VUX_HOME'])} XDG_STATE_HOME={shlex_quote(env['XDG_STATE_HOME'])} "
-               f"LANG=C.UTF-8 {shlex_quote(os.path.abspath(VUX))} --term burst.dat; sleep 30")
-    tmux.settle()
+    tmux, work = start_vux("burst.dat", {}, "; sleep 30")
     pasted = "".join(chr(ord("a") + i % 26) for i in range(700))
     typed = "".join(chr(ord("A") + i % 26) for i in range(1000))
     tmux.run("set-buffer", pasted)
@@ -296,14 +305,7 @@ def main():
 
     # A tool's exit code box shows while vux runs, once the terminal is back, and a key
     # takes it away; a program that cannot be started gives 666.
-    work = tempfile.mkdtemp(prefix="vux-tmux-")
-    with open(os.path.join(work, "sample.c"), "wb") as f:
-        f.write(sample)
-    tmux = Tmux(work)
-    env = test_env(work)
-    tmux.start(f"env VUX_HOME={shlex_quote(env['VUX_HOME'])} XDG_STATE_HOME={shlex_quote(env['XDG_STATE_HOME'])} "
-               f"LANG=C.UTF-8 {shlex_quote(os.path.abspath(VUX))} --term sample.c; sleep 30")
-    tmux.settle()
+    tmux, work = start_vux("sample.c", {"sample.c": sample}, "; sleep 30")
     for command, code in (("sh -c 'exit 3'", "3"), ("vux-no-such-program", "666")):
         tmux.run("send-keys", "F3")
         tmux.settle()
@@ -324,14 +326,7 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
 
     # Resizing the terminal redraws at the new size.
-    work = tempfile.mkdtemp(prefix="vux-tmux-")
-    with open(os.path.join(work, "sample.c"), "wb") as f:
-        f.write(sample)
-    tmux = Tmux(work)
-    env = test_env(work)
-    tmux.start(f"env VUX_HOME={shlex_quote(env['VUX_HOME'])} XDG_STATE_HOME={shlex_quote(env['XDG_STATE_HOME'])} "
-               f"LANG=C.UTF-8 {shlex_quote(os.path.abspath(VUX))} --term sample.c")
-    tmux.settle()
+    tmux, work = start_vux("sample.c", {"sample.c": sample})
     tmux.run("resize-window", "-x", "100", "-y", "30")
     screen = tmux.settle()
     # Rows end at their last written cell (erased blanks are not captured).
