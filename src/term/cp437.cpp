@@ -1,5 +1,6 @@
 #include "term/cp437.h"
 #include "term/screen.h"
+#include "util/utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -79,11 +80,6 @@ void utf8_append(std::string& out, uint32_t cp) {
         out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
-}
-
-bool is_bidi_control(uint32_t cp) {
-    return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
-           (cp >= 0x2066 && cp <= 0x2069);
 }
 
 uint32_t shown_code_point(uint32_t cp) {

@@ -13,7 +13,6 @@ void utf8_append(std::string& out, uint32_t cp);
 // U+0080-U+009F and the bidirectional marks, embeddings, overrides and isolates, which
 // would otherwise reorder or hide the text around them.
 constexpr uint32_t SHOWN_FOR_CONTROL = 0xFFFD;
-bool is_bidi_control(uint32_t cp);
 // The code point shown for code point cp of a text: C0 and DEL as their code page 437
 // glyphs, the controls above as SHOWN_FOR_CONTROL, anything that is no character too.
 uint32_t shown_code_point(uint32_t cp);

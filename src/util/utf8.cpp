@@ -24,9 +24,7 @@ int plain_script_width(uint32_t cp) {
 }
 
 // Controls and invisible direction marks are shown as a visible glyph.
-bool shown_as_replacement(uint32_t cp) {
-    return (cp >= 0x80 && cp < 0xA0) || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
-}
+bool shown_as_replacement(uint32_t cp) { return (cp >= 0x80 && cp < 0xA0) || is_bidi_control(cp); }
 
 // Start of the code point that ends just before index (index > 0).
 int prev_code_point(const unsigned char* text, int length, int index) {
@@ -169,6 +167,11 @@ void Utf8Check::feed(const unsigned char* p, size_t n) {
             --need;
         }
     }
+}
+
+bool is_bidi_control(uint32_t cp) {
+    return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069);
 }
 
 bool utf8_valid(const unsigned char* p, size_t n) {

@@ -16,6 +16,9 @@ struct Utf8Check {
     bool complete() const { return valid && need == 0; }
 };
 bool utf8_valid(const unsigned char* p, size_t n);
+// The bidirectional marks, embeddings, overrides and isolates: shown as a
+// visible glyph, since they would otherwise reorder or hide the text around them.
+bool is_bidi_control(uint32_t cp);
 
 // A byte that does not start a valid sequence at its place decodes as
 // UTF8_BAD_BYTE + the byte, one byte long.
