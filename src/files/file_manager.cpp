@@ -28,15 +28,16 @@ MenuItem file_items[MAX_BUFFERS];
 void draw_file_item(int width, Dialog*, MenuItem* item) {
     char text[MESSAGE_SIZE];
     describe_buffer(text, buffers[item->value], false);
+    // The name is UTF-8; a long one is cut at a character start.
     int length = static_cast<int>(std::strlen(text));
-    int written = length;
-    if (length > width) {
+    int written;
+    if (utf8_text_cells(text, length) > width) {
         int tail = std::max(0, width - 7);
         put_text(text, 6);
-        put_text(text + length - tail, tail);
-        written = 6 + tail;
+        int start = 6 + utf8_tail_start(text + 6, length - 6, tail);
+        written = 6 + put_utf8_text(text + start, length - start, tail);
     } else {
-        put_text(text, length);
+        written = put_utf8_text(text, length, width);
     }
     put_blanks(width - written);
 }

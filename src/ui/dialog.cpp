@@ -190,6 +190,19 @@ int find_initial(const Dialog* d, KeyCode key) {
     return -1;
 }
 
+// An item's text in at most width cells: a longer one as "... " and its tail.
+int put_item(const char* text, int width) {
+    int length = static_cast<int>(std::strlen(text));
+    if (length <= width) {
+        put_text(text, length);
+        return length;
+    }
+    int tail = width - 4 > 0 ? width - 4 : 0;
+    put_text("... ", 4);
+    put_text(text + length - tail, tail);
+    return 4 + tail;
+}
+
 void finish(Dialog* d, SavedRect* saved) {
     term_restore_rect(d->x, d->y, d->width, d->height, saved);
     term_set_attr(static_cast<Attr>(NormCol));
@@ -249,16 +262,8 @@ void draw_items(Dialog* d) {
                     item->draw_proc(d->item_width + 1, d, item);
                 } else {
                     const char* text = item->text ? item->text : "";
-                    int length = static_cast<int>(std::strlen(text));
-                    int written = length;
-                    if (length > d->item_width) {
-                        int tail = d->item_width - 4 > 0 ? d->item_width - 4 : 0;
-                        put_text("... ", 4);
-                        put_text(text + length - tail, tail);
-                        written = 4 + tail;
-                    } else {
-                        put_text(text, length);
-                    }
+                    int written = (d->flags & DLG_UTF8) ? put_utf8_fitted(text, d->item_width)
+                                                        : put_item(text, d->item_width);
                     put_blanks(d->item_width + 1 - written);
                 }
                 if (is_current && UseComments && item->comment) show_message_text(item->comment, 0);

@@ -26,6 +26,7 @@ enum : uint8_t {
     DLG_CLICK_SELECTS = 0x10,
     DLG_RELEASE_SELECTS = 0x20,
     DLG_RIGHT_BUTTON = 0x40,
+    DLG_UTF8 = 0x80,  // the item texts are UTF-8 (file names)
 };
 
 struct Dialog {

@@ -34,7 +34,7 @@ Dialog fresh_list() {
     d.item_x = 3;
     d.item_y = 2;
     d.columns = 1;
-    d.flags = DLG_SCROLL | DLG_OUTSIDE_CANCELS;
+    d.flags = DLG_SCROLL | DLG_OUTSIDE_CANCELS | DLG_UTF8;
     d.current = -1;
     return d;
 }
@@ -142,15 +142,7 @@ void draw_field_text(int column, int row, const char* text, int* drawn) {
     term_goto(column, row);
     term_set_attr(static_cast<Attr>(UICol));
     int width = field_width();
-    int length = static_cast<int>(std::strlen(text));
-    int shown = length;
-    if (length > width) {
-        put_text("... ", 4);
-        put_text(text + length - (width - 4), width - 4);
-        shown = width;
-    } else {
-        put_text(text, length);
-    }
+    int shown = put_utf8_fitted(text, width);
     put_blanks(width - shown);
     term_place_cursor(column + shown, row);
     *drawn = shown;

@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "display/display_state.h"
+#include "util/utf8.h"
 
 Attr shadow_attr() { return (UICol & 0xF0) == 0x80 ? 0x00 : 0x80; }
 
@@ -13,6 +14,47 @@ void put_text(const char* text, int count) {
 
 void put_blanks(int count) {
     for (int i = 0; i < count; ++i) term_putc(' ');
+}
+
+namespace {
+
+Utf8Char char_of(const char* text, int length, int index) {
+    return utf8_char_at(reinterpret_cast<const unsigned char*>(text), length, index);
+}
+
+}  // namespace
+
+int put_utf8_text(const char* text, int length, int cells) {
+    int used = 0;
+    for (int i = 0; i < length;) {
+        Utf8Char c = char_of(text, length, i);
+        if (used + c.width > cells) break;
+        if (c.width == 2) term_put_wide(utf8_cell(c.shown));
+        else term_putc(utf8_cell(c.shown));
+        used += c.width;
+        i = c.end;
+    }
+    return used;
+}
+
+int utf8_text_cells(const char* text, int length) {
+    int cells = 0;
+    for (int i = 0; i < length;) {
+        Utf8Char c = char_of(text, length, i);
+        cells += c.width;
+        i = c.end;
+    }
+    return cells;
+}
+
+int utf8_tail_start(const char* text, int length, int cells) {
+    int start = 0;
+    for (int left = utf8_text_cells(text, length); left > cells && start < length;) {
+        Utf8Char c = char_of(text, length, start);
+        left -= c.width;
+        start = c.end;
+    }
+    return start;
 }
 
 // The grid clamps rows, so rows off the screen are skipped here rather than
@@ -67,4 +109,13 @@ void draw_frame(const char* title, int x, int y, int width, int height, bool sha
         }
     }
     term_set_attr(static_cast<Attr>(NormCol));
+}
+
+int put_utf8_fitted(const char* text, int cells) {
+    int length = static_cast<int>(std::strlen(text));
+    if (utf8_text_cells(text, length) <= cells) return put_utf8_text(text, length, cells);
+    int tail = cells - 4 > 0 ? cells - 4 : 0;
+    put_text("... ", 4);
+    int start = utf8_tail_start(text, length, tail);
+    return 4 + put_utf8_text(text + start, length - start, tail);
 }

@@ -1,5 +1,6 @@
 #include "ui/line_editor.h"
 
+#include <climits>
 #include <cstring>
 
 #include "config/config.h"
@@ -45,12 +46,7 @@ void put_field_text(const Field& f, int from) {
         put_text(f.buffer + from, f.length - from);
         return;
     }
-    for (int i = from; i < f.length;) {
-        Utf8Char c = f.char_at(i);
-        i = c.end;
-        if (c.width == 2) term_put_wide(utf8_cell(c.shown));
-        else term_putc(utf8_cell(c.shown));
-    }
+    put_utf8_text(f.buffer + from, f.length - from, INT_MAX);
 }
 
 void draw_field(Field& f) {

@@ -143,6 +143,29 @@ TEST_F(DialogTest, DrawsFrameItemsHighlightAndLongLabelTail) {
     EXPECT_EQ(screen.attr, NormCol);
 }
 
+// UTF-8 item texts (file names) take one cell a character, two for a wide one;
+// a long one's tail starts at a character; bytes that are not UTF-8 keep their glyphs.
+TEST_F(DialogTest, Utf8ItemsTakeCellsAndTheirTailStartsAtACharacter) {
+    MenuItem items[] = {{"n\xC3\xA9\xE9", 0}, {"a\xE6\x97\xA5\xE6\x97\xA5\xE6\x97\xA5.c", 1}};
+    Dialog d = list_dialog(DLG_UTF8);
+    d.items = items;
+    d.count = 2;
+    draw_dialog(&d);
+    auto cell = [](int column, int row) { return screen.rows[row][column].ch; };
+    // Row 6 from column 13: "n", "é" as a code point, byte 0xE9 as its glyph, blanks.
+    EXPECT_EQ(cell(13, 6), 'n');
+    EXPECT_EQ(cell(14, 6), CELL_CODE_POINT | 0xE9);
+    EXPECT_EQ(cell(15, 6), 0xE9u);
+    EXPECT_EQ(cell(16, 6), ' ');
+    // "a日日日.c" takes 9 cells, more than 8: "... " and the 3 cells that hold whole
+    // characters of the last 4 (".c" and one 日, not half of the one before).
+    EXPECT_EQ(row_text(7, 13, 4), "... ");
+    EXPECT_EQ(cell(17, 7), CELL_CODE_POINT | 0x65E5);
+    EXPECT_EQ(cell(18, 7), CELL_WIDE_TAIL);
+    EXPECT_EQ(row_text(7, 19, 4), ".c  ");
+    EXPECT_EQ(row_text(7, 23, 1), "|");
+}
+
 TEST_F(DialogTest, ShadowIsBlackWhenTheInterfaceColourHasGreyBackground) {
     UICol = 0x8F;
     draw_frame(nullptr, 2, 2, 6, 4, true);
