@@ -45,7 +45,8 @@ Buffer* build_help_buffer() {
     Buffer* buffer = new (std::nothrow) Buffer;
     if (!buffer) return nullptr;
     std::strcpy(buffer->name, HELP_NAME);
-    buffer->flags = BUF_READONLY | BUF_LOCKED;
+    // The help is UTF-8 text, shown and copied as its characters.
+    buffer->flags = BUF_READONLY | BUF_LOCKED | BUF_UTF8;
     buffer->file_stamp = FileStamp();
     Line* first = nullptr;
     Line* last = nullptr;

@@ -15,6 +15,7 @@
 #include "model/line.h"
 #include "term/input.h"
 #include "term/screen.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(HelpTest, OpensAReadOnlyBufferOfTheHelpTextFoldedToItsTopics) {
     ASSERT_EQ(buffer_count, 2);
     Buffer* help = buffers[0];
     EXPECT_STREQ(help->name, "help");
-    EXPECT_EQ(help->flags, static_cast<uint32_t>(BUF_READONLY | BUF_LOCKED));
+    EXPECT_EQ(help->flags, static_cast<uint32_t>(BUF_READONLY | BUF_LOCKED | BUF_UTF8));
     EXPECT_FALSE(help->file_stamp.known());
     EXPECT_EQ(help->undo, nullptr);
     EXPECT_EQ(help->syntax, nullptr);
@@ -118,6 +119,7 @@ TEST_F(HelpTest, TextKeepsTheShapeFoldingReliesOn) {
     for (const std::string& line : lines) {
         EXPECT_LE(line.size(), 80u) << line;
         EXPECT_EQ(line.find('\t'), std::string::npos) << line;
+        EXPECT_TRUE(utf8_valid(reinterpret_cast<const unsigned char*>(line.data()), line.size())) << line;
         int indent = indent_of(line);
         EXPECT_TRUE(indent == -1 ? line.empty() : indent == 0 || indent == 3 || indent >= 6) << line;
     }
