@@ -140,11 +140,7 @@ void wait_mouse_released() {
 void draw_labelled(int width, const char* label, const char* shown) {
     int used = 0;
     auto put = [&](const char* s) {
-        int length = static_cast<int>(std::strlen(s));
-        if (length > width - used) length = width - used;
-        if (length <= 0) return;
-        put_text(s, length);
-        used += length;
+        if (width > used) used += put_utf8_text(s, static_cast<int>(std::strlen(s)), width - used);
     };
     put(label);
     put(": ");
@@ -183,7 +179,8 @@ int select_text(Dialog* dialog, MenuItem* item) {
     // answer that leaves it alone.
     char copy[EXT_LIST_SIZE];
     std::snprintf(copy, sizeof copy, "%s", setting);
-    if (prompt_string(item->text, copy, TEXT_LIMIT, is_print_char) != 27)
+    // Settings are UTF-8 text, whatever the current buffer holds.
+    if (prompt_string(item->text, copy, TEXT_LIMIT, is_print_char, true) != 27)
         std::snprintf(setting, EXT_LIST_SIZE, "%s", copy);
     draw_items(dialog);
     wait_mouse_released();

@@ -186,10 +186,12 @@ void show_game_score(int score) {
     if (game_record.score >= 0) {
         std::string record =
             "The record is " + std::to_string(game_record.score) + ", by " + game_record.name;
-        int col = screen.width - 1 - static_cast<int>(record.size());
+        // The name is UTF-8: placed by the cells it takes.
+        int length = static_cast<int>(record.size());
+        int col = screen.width - 1 - utf8_text_cells(record.c_str(), length);
         if (col < static_cast<int>(text.size()) + 1) col = static_cast<int>(text.size()) + 1;
         term_goto(col, row);
-        put_text(record.c_str(), std::min(static_cast<int>(record.size()), screen.width - 1 - col));
+        put_utf8_text(record.c_str(), length, screen.width - 1 - col);
     }
 }
 
@@ -212,7 +214,7 @@ void finish_game() {
         term_flush_keys();
         char name[RECORD_NAME_SIZE + 1];
         std::snprintf(name, sizeof name, "%s", game_record.name.c_str());
-        if (prompt_string("A new record! Enter your name", name, RECORD_NAME_SIZE, is_print_char) != 27)
+        if (prompt_string("A new record! Enter your name", name, RECORD_NAME_SIZE, is_print_char, true) != 27)
             game_record.name = name;
         write_record_file(record_path(), game_record);
     }

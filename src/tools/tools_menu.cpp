@@ -7,6 +7,8 @@
 #include "loop/commands.h"
 #include "model/buffer.h"
 #include "tools/tool_def.h"
+#include "ui/dialog.h"
+#include "ui/frame.h"
 #include "ui/menu_bar.h"
 #include "util/text.h"
 
@@ -26,11 +28,12 @@ void build_tools_menu() {
     menu.item_width = 5;
     menu.count = menu.rows = TOOL_COUNT;
     menu.height = TOOL_COUNT + 2;
+    menu.flags |= DLG_UTF8;  // the names come from vux.cfg, which is UTF-8
     bool empty_seen = false;
     for (int slot = 0; slot < TOOL_COUNT; ++slot) {
         char* name = tool_names[slot];
         tool_menu_name(ToolText[slot], name);
-        int length = static_cast<int>(std::strlen(name));
+        int length = utf8_text_cells(name, static_cast<int>(std::strlen(name)));
         if (length == 0) {
             std::snprintf(name, sizeof tool_names[slot], "Tool%d", slot + 1);
             if (!empty_seen) {

@@ -149,7 +149,7 @@ bool is_file_char_no_space(int c) { return c != ' ' && is_file_char(c); }
 
 bool is_file_name_char(int c) { return c >= 0xA0 || is_file_char(c); }
 
-bool is_print_char(int c) { return c >= 32 && c <= 126; }
+bool is_print_char(int c) { return (c >= 32 && c <= 126) || c >= 0xA0; }
 
 bool is_any_char(int c) { return c != 0; }
 

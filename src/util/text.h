@@ -32,6 +32,7 @@ bool is_file_char(int c);
 bool is_file_char_no_space(int c);
 // is_file_char, and a typed character from U+00A0 on (file names are UTF-8).
 bool is_file_name_char(int c);
+// Printable ASCII, and a typed character from U+00A0 on (settings and names are UTF-8).
 bool is_print_char(int c);
 bool is_any_char(int c);
 

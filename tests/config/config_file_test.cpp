@@ -239,6 +239,23 @@ TEST_F(ConfigTest, WriteThenLoadGivesTheSameConfiguration) {
     }
 }
 
+// Text settings are UTF-8: what the options dialog takes is written and read back
+// byte for byte (only ASCII letters of extension lists are folded to lower case).
+TEST_F(ConfigTest, Utf8TextSettingsComeBackAsWritten) {
+    const char* list = "caf\xC3\xA9,\xE6\x97\xA5\xE6\x9C\xAC,\xD0\xB4\xD0\xBE\xD0\xBA";  // café,日本,док
+    const char* tool = "Z\xC3\xA4hlen \xF0\x9F\x98\x80|wc %f";                           // Zählen 😀|wc %f
+    std::strcpy(AutoFoldFiles, list);
+    std::strcpy(ToolText[2], tool);
+    std::FILE* file = std::fopen((dir / "vux.cfg").c_str(), "wb");
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(write_config(file));
+    std::fclose(file);
+    reset_config();
+    EXPECT_TRUE(load_config());
+    EXPECT_STREQ(AutoFoldFiles, list);
+    EXPECT_STREQ(ToolText[2], tool);
+}
+
 TEST_F(ConfigTest, WrittenFormat) {
     install_default_keymap();
     set_key(-3, 2);

@@ -206,6 +206,17 @@ TEST_F(BlocksGameTest, ScoreLineShowsTheRecordRightAligned) {
     std::string record = "The record is 17, by Eve";
     EXPECT_EQ(row_text(24), "Tetris score: 4" + std::string(80 - 15 - 1 - record.size(), ' ') + record + " ");
     EXPECT_EQ(attr_at(0, 24), UICol);
+    // A UTF-8 name is placed by its cells: "Zoë 日本" takes 8 (the wide pair two each).
+    game_record = {17, "Zo\xC3\xAB \xE6\x97\xA5\xE6\x9C\xAC"};
+    show_game_score(4);
+    EXPECT_EQ(screen.rows[24][50].ch, 'T');
+    EXPECT_EQ(screen.rows[24][71].ch, 'Z');
+    EXPECT_EQ(screen.rows[24][73].ch, CELL_CODE_POINT | 0xEB);
+    EXPECT_EQ(screen.rows[24][75].ch, CELL_CODE_POINT | 0x65E5);
+    EXPECT_EQ(screen.rows[24][76].ch, CELL_WIDE_TAIL);
+    EXPECT_EQ(screen.rows[24][77].ch, CELL_CODE_POINT | 0x672C);
+    EXPECT_EQ(screen.rows[24][78].ch, CELL_WIDE_TAIL);
+    EXPECT_EQ(screen.rows[24][79].ch, uint32_t(' '));
 }
 
 TEST_F(BlocksGameTest, CellsAreDrawnInTheFoldColours) {

@@ -60,8 +60,8 @@ TEST(CharacterFilters, Sets) {
     // Typed characters (code points) join file names from U+00A0 on; byte keys never do.
     for (int c : {0xA0, 0xE9, 0x65E5, int('a')}) EXPECT_TRUE(is_file_name_char(c)) << c;
     for (int c : {0x9F, 0x80, -23, int('<'), 31}) EXPECT_FALSE(is_file_name_char(c)) << c;
-    EXPECT_TRUE(is_print_char('~'));
-    EXPECT_FALSE(is_print_char(127));
+    for (int c : {int('~'), int(' '), 0xA0, 0xE9, 0x1F600}) EXPECT_TRUE(is_print_char(c)) << c;
+    for (int c : {127, 31, 0x80, 0x9F, -23}) EXPECT_FALSE(is_print_char(c)) << c;
     EXPECT_TRUE(is_any_char(255));
     EXPECT_FALSE(is_any_char(0));
     EXPECT_TRUE(all_number_chars("0x1F"));
