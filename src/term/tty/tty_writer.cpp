@@ -78,51 +78,111 @@ void TtyWriter::invalidate() {
     notice_cols_ = -1;
     col_ = row_ = -1;
     attr_ = -1;
+    reversed_ = false;
     caret_known_ = false;
     cursor_visible_ = -1;
 }
 
+namespace {
+
+void csi(std::string& out, int n, char final) {
+    out += "\x1b[";
+    if (n != 1) append_number(out, n);
+    out += final;
+}
+
+// The shortest way to bring the cursor from column `from` (-1 unknown) to
+// column `to` on its row.
+std::string column_move(int from, int to) {
+    std::string s;
+    if (from == to) return s;
+    if (to == 0) return "\r";
+    csi(s, to + 1, 'G');
+    if (from < 0) return s;
+    std::string relative;
+    if (to > from) csi(relative, to - from, 'C');
+    else if (from - to <= 4) relative.assign(static_cast<size_t>(from - to), '\b');
+    else csi(relative, from - to, 'D');
+    return relative.size() < s.size() ? relative : s;
+}
+
+// The shortest way to go `rows` rows down (up when negative) in the same column.
+std::string row_move(int rows) {
+    std::string s;
+    if (rows > 0 && rows <= 3) s.assign(static_cast<size_t>(rows), '\n');  // never at the bottom: no scroll
+    else if (rows > 0) csi(s, rows, 'B');
+    else if (rows == -1) s = "\x1bM";  // never at the top: no scroll
+    else if (rows < 0) csi(s, -rows, 'A');
+    return s;
+}
+
+}  // namespace
+
+// The cursor goes by the shortest sequence: relative moves, a carriage return
+// or backspaces where they are shorter than the absolute position.
 void TtyWriter::move(int col, int row) {
     if (col == col_ && row == row_) return;
-    if (row == row_ && col > col_ && col_ >= 0) {
-        out += "\x1b[";
-        if (col - col_ > 1) append_number(out, col - col_);
-        out += 'C';
-    } else if (row == row_ && row_ >= 0) {
-        // The row is known, the column not: after a wide character.
-        out += "\x1b[";
-        append_number(out, col + 1);
-        out += 'G';
-    } else {
-        out += "\x1b[";
-        append_number(out, row + 1);
-        out += ';';
-        append_number(out, col + 1);
-        out += 'H';
+    std::string best = "\x1b[";
+    if (row > 0 || col > 0) append_number(best, row + 1);
+    if (col > 0) {
+        best += ';';
+        append_number(best, col + 1);
     }
+    best += 'H';
+    if (row_ >= 0) {
+        std::string relative = row_move(row - row_) + column_move(col_, col);
+        if (relative.size() < best.size()) best = relative;
+    }
+    out += best;
     col_ = col;
     row_ = row;
 }
 
-void TtyWriter::set_attr(Attr attr) {
-    if (attr == attr_) return;
-    int fg = attr & 15, bg = attr >> 4;
-    out += "\x1b[";
-    if (attr_ < 0) {
-        out += "0;";
-        colour(out, fg, false, truecolor);
-        out += ';';
-        colour(out, bg, true, truecolor);
-    } else {
-        bool first = true;
-        if ((attr_ & 15) != fg) colour(out, fg, false, truecolor), first = false;
-        if ((attr_ >> 4) != bg) {
-            if (!first) out += ';';
-            colour(out, bg, true, truecolor);
-        }
+namespace {
+
+// One SGR parameter list: `toggle` (or none) then the colours that differ.
+std::string sgr_params(const char* toggle, int fg, int bg, int had_fg, int had_bg, bool truecolor) {
+    std::string s = toggle;
+    if (had_fg != fg) {
+        if (!s.empty()) s += ';';
+        colour(s, fg, false, truecolor);
     }
+    if (had_bg != bg) {
+        if (!s.empty()) s += ';';
+        colour(s, bg, true, truecolor);
+    }
+    return s;
+}
+
+}  // namespace
+
+// The terminal's colours are changed by the fewest bytes: only the colour that
+// differs, or reverse video where the new colours are the old ones exchanged
+// (the text and the position line). The colour the screen was cleared in is
+// never reached by reverse video, so that reverse is left on for the few other
+// cells; nor is an erase's, whose cells take the background the terminal would pick.
+void TtyWriter::set_attr(Attr attr, bool for_erase) {
+    bool may_reverse = !for_erase && attr != plain_;
+    if (attr == attr_ && (may_reverse || !reversed_)) return;
+    int fg = attr & 15, bg = attr >> 4;
+    std::string best = sgr_params("0", fg, bg, -1, -1, truecolor);
+    bool reverse = false;
+    if (attr_ >= 0) {
+        // The colours as the terminal holds them, before reverse video exchanges them.
+        int held_fg = reversed_ ? attr_ >> 4 : attr_ & 15, held_bg = reversed_ ? attr_ & 15 : attr_ >> 4;
+        auto consider = [&](const char* toggle, bool reversed) {
+            std::string candidate = reversed ? sgr_params(toggle, bg, fg, held_fg, held_bg, truecolor)
+                                             : sgr_params(toggle, fg, bg, held_fg, held_bg, truecolor);
+            if (candidate.size() < best.size()) best = candidate, reverse = reversed;
+        };
+        consider(reversed_ ? "27" : "", false);
+        if (may_reverse) consider(reversed_ ? "" : "7", true);
+    }
+    out += "\x1b[";
+    out += best;
     out += 'm';
     attr_ = attr;
+    reversed_ = reverse;
 }
 
 void TtyWriter::glyph(uint32_t ch) {
@@ -142,6 +202,7 @@ void TtyWriter::wide_glyph(uint32_t ch) {
 void TtyWriter::clear_screen() {
     out += "\x1b[0m\x1b[2J";
     attr_ = -1;
+    reversed_ = false;
 }
 
 // Brings one row of the terminal to `row`. A run of blanks of one colour up to
@@ -154,6 +215,12 @@ void TtyWriter::paint_row(const std::vector<Cell>& row, int r, int width) {
     if (end == width)
         while (blank_from > 0 && row[blank_from - 1] == Cell{' ', row[end - 1].attr}) --blank_from;
     if (end - blank_from < MIN_ERASE) blank_from = end;
+    int erase_from = blank_from;
+    while (erase_from < end && shown[erase_from] == row[erase_from]) ++erase_from;
+    // When the row's end is erased, cells of its colour are written in it
+    // plainly, which the erase then needs no change for.
+    int erase_attr = erase_from < end ? row[end - 1].attr : -1;
+    auto colour_of = [&](int c) { set_attr(row[c].attr, row[c].attr == erase_attr); };
     auto wide_at = [&](int c) {
         return c + 1 < end && (row[c + 1].ch & CELL_WIDE_TAIL) && !(row[c].ch & CELL_WIDE_TAIL);
     };
@@ -162,19 +229,17 @@ void TtyWriter::paint_row(const std::vector<Cell>& row, int r, int width) {
     auto wide_changed = [&](int c) { return shown[c] != row[c] || shown[c + 1] != row[c + 1]; };
     for (int c = 0; c < end; ++c) {
         if (c == blank_from) {
-            int first = c;
-            while (first < end && shown[first] == row[first]) ++first;
-            if (first == end) break;
-            move(first, r);
-            set_attr(row[first].attr);
+            if (erase_from == end) break;
+            move(erase_from, r);
+            set_attr(row[erase_from].attr, true);
             out += "\x1b[K";
-            for (int i = first; i < end; ++i) shown[i] = row[i];
+            for (int i = erase_from; i < end; ++i) shown[i] = row[i];
             break;
         }
         if (wide_at(c)) {
             if (wide_changed(c)) {
                 move(c, r);
-                set_attr(row[c].attr);
+                colour_of(c);
                 wide_glyph(row[c].ch);
                 shown[c] = row[c];
                 shown[c + 1] = row[c + 1];
@@ -187,7 +252,7 @@ void TtyWriter::paint_row(const std::vector<Cell>& row, int r, int width) {
         }
         if (shown[c] == row[c]) continue;
         move(c, r);
-        set_attr(row[c].attr);
+        colour_of(c);
         // A second half without its first (the grid never holds one) is a blank.
         uint32_t ch = row[c].ch & CELL_WIDE_TAIL ? ' ' : row[c].ch;
         glyph(ch);
@@ -211,7 +276,8 @@ const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, 
         // those cells are known blank: they need not be sent.
         Attr fill = most_common_blank(rows, count, width);
         attr_ = -1;
-        set_attr(fill);
+        set_attr(fill, true);
+        plain_ = fill;
         out += "\x1b[2J";
         col_ = row_ = -1;
         for (Cell& cell : front_) cell = Cell{' ', fill};
@@ -228,6 +294,7 @@ const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, 
     bool on_caret = caret_shown && col_ == caret_col && row_ == caret_row;
     size_t before_rest = out.size();
     int saved_attr = attr_;
+    bool saved_reversed = reversed_;
     if (on_caret) out += "\x1b" "7";
     for (int r = 0; r < count; ++r)
         if (!caret_shown || r != caret_row) paint_row(rows[r], r, width);
@@ -239,6 +306,7 @@ const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, 
             col_ = caret_col;
             row_ = caret_row;
             attr_ = saved_attr;
+            reversed_ = saved_reversed;
         }
     }
 

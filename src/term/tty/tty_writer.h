@@ -24,7 +24,8 @@ struct TtyWriter {
 
     // Primitives, exposed for tests: each appends to `out`.
     void move(int col, int row);
-    void set_attr(Attr attr);
+    // for_erase: the colour an erase fills with (never in reverse video).
+    void set_attr(Attr attr, bool for_erase = false);
     void glyph(uint32_t ch);
     // A character that covers two cells; the column is found again before the next write.
     void wide_glyph(uint32_t ch);
@@ -43,7 +44,9 @@ private:
     int width_ = 0, height_ = 0;
     bool valid_ = false;
     int col_ = -1, row_ = -1;  // terminal cursor; -1 unknown
-    int attr_ = -1;            // terminal attribute; -1 unknown
+    int attr_ = -1;            // the colours the terminal writes with; -1 unknown
+    bool reversed_ = false;    // ... by reverse video of the colours exchanged
+    int plain_ = -1;           // the colour the screen was cleared in
     CaretMode caret_ = CaretMode::hidden;
     bool caret_known_ = false;
     int cursor_visible_ = -1;  // the terminal's cursor: 1 shown, 0 hidden, -1 unknown

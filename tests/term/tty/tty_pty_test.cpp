@@ -71,7 +71,7 @@ bool known_sequence(const std::string& s, size_t at, size_t& length, std::string
         std::string body = s.substr(at + 2, i - at - 2);
         char final = s[i];
         length = i + 1 - at;
-        const std::string allowed_finals = "HCGmqhltuc";
+        const std::string allowed_finals = "HABCDGmqhltuc";
         if (allowed_finals.find(final) == std::string::npos && !(final == 'J' && body == "2") &&
             !(final == 'K' && body.empty()))
             return why = "CSI " + body + final, false;
@@ -88,7 +88,8 @@ bool known_sequence(const std::string& s, size_t at, size_t& length, std::string
         length = end + 2 - at;
         return true;
     }
-    if (s.compare(at, 2, "\x1b" "7") == 0 || s.compare(at, 2, "\x1b" "8") == 0) {  // cursor saved, restored
+    // Cursor saved, restored, one row up.
+    if (s.compare(at, 2, "\x1b" "7") == 0 || s.compare(at, 2, "\x1b" "8") == 0 || s.compare(at, 2, "\x1bM") == 0) {
         length = 2;
         return true;
     }
@@ -134,8 +135,10 @@ TEST_P(TtyPty, HostileBytesOfAFileNeverReachTheTerminalAsControls) {
             i += length;
             continue;
         }
-        // Messages on stderr end lines with CR LF through the terminal; nothing else may be a control.
-        ASSERT_FALSE((c < 32 && c != '\r' && c != '\n') || c == 127) << "raw control byte " << int(c) << " at " << i;
+        // The cursor moves by CR, LF and backspace (the file holds none of them); nothing
+        // else may be a control.
+        ASSERT_FALSE((c < 32 && c != '\r' && c != '\n' && c != '\b') || c == 127)
+            << "raw control byte " << int(c) << " at " << i;
         ASSERT_FALSE(c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) < 0xA0)
             << "C1 control at " << i;
         // U+061C, U+200E, U+200F, U+202A-U+202E, U+2066-U+2069.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,15 +36,128 @@ bool has_control_bytes_outside_sequences(const std::string& s) {
     return false;
 }
 
+
+// A terminal as the writer's output drives it (16 colours, no autowrap, narrow
+// characters): what it shows is compared with the grid. A sequence it does not
+// know, a scroll, or an erase in reverse video (whose fill colour terminals
+// disagree on) fails the comparison.
+struct TerminalModel {
+    int width, height;
+    std::vector<std::string> glyphs;
+    std::vector<std::pair<int, int>> colours;  // as shown: foreground, background
+    int col = 0, row = 0, fg = -1, bg = -1;
+    bool reversed = false;
+    struct Saved {
+        int col, row, fg, bg;
+        bool reversed;
+    } saved{0, 0, -1, -1, false};
+    std::string fault;
+
+    TerminalModel(int w, int h) : width(w), height(h), glyphs(w * h, " "), colours(w * h, {-1, -1}) {}
+
+    std::pair<int, int> shown() const { return reversed ? std::pair{bg, fg} : std::pair{fg, bg}; }
+    void erase(int from, int to) {
+        if (reversed) fault = "erase in reverse video";
+        for (int i = from; i < to; ++i) glyphs[i] = " ", colours[i] = {fg, bg};
+    }
+    void sgr(const std::vector<int>& params) {
+        for (int p : params) {
+            if (p == 0) fg = bg = -1, reversed = false;
+            else if (p == 7) reversed = true;
+            else if (p == 27) reversed = false;
+            else if (p >= 30 && p <= 37) fg = p - 30;
+            else if (p >= 90 && p <= 97) fg = p - 90 + 8;
+            else if (p >= 40 && p <= 47) bg = p - 40;
+            else if (p >= 100 && p <= 107) bg = p - 100 + 8;
+            else fault = "SGR " + std::to_string(p);
+        }
+    }
+    void csi(const std::string& s, size_t& i) {
+        bool is_private = i < s.size() && s[i] == '?';
+        if (is_private) ++i;
+        std::vector<int> params{0};
+        bool any = false;
+        for (; i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == ';'); ++i) {
+            if (s[i] == ';') params.push_back(0);
+            else params.back() = params.back() * 10 + (s[i] - '0'), any = true;
+        }
+        if (i < s.size() && s[i] == ' ') ++i;  // the cursor shape
+        char final = i < s.size() ? s[i++] : '?';
+        if (is_private || final == 'q') return;
+        int n = std::max(params[0], 1);
+        switch (final) {
+            case 'H': row = n - 1, col = std::max(params.size() > 1 ? params[1] : 0, 1) - 1; break;
+            case 'A': row -= n; break;
+            case 'B': row += n; break;
+            case 'C': col += n; break;
+            case 'D': col -= n; break;
+            case 'G': col = n - 1; break;
+            case 'K': erase(row * width + col, (row + 1) * width); break;
+            case 'J':
+                if (params[0] != 2) fault = "ED";
+                erase(0, width * height);
+                break;
+            case 'm': sgr(any ? params : std::vector<int>{0}); break;
+            default: fault = std::string("CSI ") + final;
+        }
+        if (row < 0 || row >= height || col < 0 || col >= width) fault = "cursor off the screen";
+        row = std::clamp(row, 0, height - 1);
+        col = std::clamp(col, 0, width - 1);
+    }
+    void feed(const std::string& s) {
+        for (size_t i = 0; i < s.size() && fault.empty();) {
+            auto c = static_cast<unsigned char>(s[i]);
+            if (c == 0x1b) {
+                char next = i + 1 < s.size() ? s[i + 1] : 0;
+                i += 2;
+                if (next == '[') csi(s, i);
+                else if (next == '7') saved = {col, row, fg, bg, reversed};
+                else if (next == '8') col = saved.col, row = saved.row, fg = saved.fg, bg = saved.bg, reversed = saved.reversed;
+                else if (next == 'M' && row > 0) --row;
+                else fault = std::string("ESC ") + next;
+            } else if (c == '\r') {
+                col = 0, ++i;
+            } else if (c == '\n' && row < height - 1) {
+                ++row, ++i;
+            } else if (c == '\b') {
+                col = std::max(col - 1, 0), ++i;
+            } else if (c < 32 || c == 127) {
+                fault = "control " + std::to_string(c);
+            } else {
+                size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+                glyphs[row * width + col] = s.substr(i, n);
+                colours[row * width + col] = shown();
+                col = std::min(col + 1, width - 1);
+                i += n;
+            }
+        }
+    }
+    // Empty when the terminal shows `rows` with the cursor on the caret.
+    std::string differs(const Rows& rows, int caret_col, int caret_row) const {
+        if (!fault.empty()) return fault;
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < width; ++c) {
+                TtyWriter glyph;
+                glyph.glyph(rows[r][c].ch);
+                Attr a = rows[r][c].attr;
+                std::pair<int, int> want{nearest_ansi_colour(a & 15), nearest_ansi_colour(a >> 4)};
+                if (glyphs[r * width + c] != glyph.out || colours[r * width + c] != want)
+                    return "cell " + std::to_string(c) + "," + std::to_string(r);
+            }
+        if (caret_col >= 0 && (col != caret_col || row != caret_row)) return "cursor";
+        return "";
+    }
+};
+
 }  // namespace
 
 TEST(TtyWriter, PrimitivesProduceExactBytes) {
     TtyWriter w;
     w.move(0, 0);
-    EXPECT_EQ(w.out, "\x1b[1;1H");
+    EXPECT_EQ(w.out, "\x1b[H");
     w.out.clear();
-    w.move(5, 0);  // same row, forward: cursor forward
-    EXPECT_EQ(w.out, "\x1b[5C");
+    w.move(5, 0);  // same row: the column (as short as moving forward)
+    EXPECT_EQ(w.out, "\x1b[6G");
     w.out.clear();
     w.move(6, 0);
     EXPECT_EQ(w.out, "\x1b[C");
@@ -97,7 +211,7 @@ TEST(TtyWriter, PaintsOnlyWhatChanged) {
     rows[1][2] = Cell{'x', 0x07};
     EXPECT_EQ(body(w.paint(rows, 4, 2, 0, 0, CaretMode::hidden)), "\x1b[2;3Hx");
     rows[1][3] = Cell{'y', 0x70};
-    EXPECT_EQ(body(w.paint(rows, 4, 2, 3, 1, CaretMode::small)), "\x1b[30;47my\x1b[2;4H\x1b[4 q\x1b[?25h");
+    EXPECT_EQ(body(w.paint(rows, 4, 2, 3, 1, CaretMode::small)), "\x1b[7my\x1b[2;4H\x1b[4 q\x1b[?25h");
 
     w.invalidate();  // after a resize or a tool: everything again
     std::string again = w.paint(rows, 4, 2, 0, 0, CaretMode::hidden);
@@ -107,7 +221,9 @@ TEST(TtyWriter, PaintsOnlyWhatChanged) {
 
 TEST(TtyWriter, HostileFileBytesNeverBecomeControlSequences) {
     // ESC [ 2 J, OSC 0, OSC 52, DCS, CSI 21 t, BEL, DEL and C1 bytes as cell contents.
-    std::string hostile = "\x1b[2J\x1b]0;pwned\x07\x1b]52;c;QQ==\x07\x1bP+q\x1b\\\x1b[21t\x07\x7f";
+    // (A frame of one row painted afresh moves the cursor once, absolutely: any CR,
+    // LF or backspace in it would be a cell's.)
+    std::string hostile = "\x1b[2J\x1b]0;pwned\x07\x1b]52;c;QQ==\x07\x1bP+q\x1b\\\x1b[21t\x07\x7f\r\n\b";
     for (int c = 128; c < 160; ++c) hostile += static_cast<char>(c);
     Rows rows = blank_rows(static_cast<int>(hostile.size()), 1);
     for (size_t i = 0; i < hostile.size(); ++i) rows[0][i].ch = static_cast<unsigned char>(hostile[i]);
@@ -135,29 +251,29 @@ TEST(TtyWriter, WideCharactersAreWrittenOnceAndTheColumnFoundAgain) {
     w.paint(rows, 6, 1, 0, 0, CaretMode::hidden);
     rows = cells_of({{'a', 7}, {SUN, 7}, tail, {'b', 7}, {SMILE, 7}, tail});
     EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)),
-              "\x1b[1;1Ha\xe6\x97\xa5\x1b[4Gb\xf0\x9f\x98\x80");
+              "\x1b[Ha\xe6\x97\xa5\x1b[4Gb\xf0\x9f\x98\x80");
     EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)), "");
 
     // The second half alone changes colour: the character is written again.
     rows[0][5].attr = 0x70;
     rows[0][4].attr = 0x70;
-    EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)), "\x1b[5G\x1b[30;47m\xf0\x9f\x98\x80");
+    EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)), "\x1b[5G\x1b[7m\xf0\x9f\x98\x80");
 
     // Writing over half of a wide character blanks its other half in the terminal, so
     // the cells of both halves are written: here a wide character one cell to the left.
     rows = cells_of({{SUN, 7}, tail, {'b', 7}, {'b', 7}, {SMILE, 0x70}, {CELL_WIDE_TAIL, 0x70}});
-    EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)), "\x1b[1G\x1b[37;40m\xe6\x97\xa5\x1b[3Gb");
+    EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)), "\r\x1b[27m\xe6\x97\xa5\x1b[3Gb");
 
     // A wide character overwritten by a narrow one and a blank, as the grid leaves it.
     rows[0][0] = Cell{'x', 7};
     rows[0][1] = Cell{' ', 7};
-    EXPECT_EQ(body(w.paint(rows, 6, 1, 3, 0, CaretMode::small)), "\x1b[1Gx \x1b[C\x1b[4 q\x1b[?25h");
+    EXPECT_EQ(body(w.paint(rows, 6, 1, 3, 0, CaretMode::small)), "\rx \x1b[C\x1b[4 q\x1b[?25h");
 
     // A run of wide characters goes out in one piece; the column is found again after it.
     // (The caret shown before is hidden at the end.)
     rows = cells_of({{SUN, 7}, tail, {SMILE, 7}, tail, {'z', 7}, {' ', 7}});
     EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)),
-              "\x1b[1G\xe6\x97\xa5\xf0\x9f\x98\x80\x1b[5Gz \x1b[?25l");
+              "\r\xe6\x97\xa5\xf0\x9f\x98\x80\x1b[5Gz \x1b[?25l");
 }
 
 TEST(TtyWriter, ACharacterOfAnotherWidthInOneCellDoesNotShiftWhatFollows) {
@@ -169,7 +285,7 @@ TEST(TtyWriter, ACharacterOfAnotherWidthInOneCellDoesNotShiftWhatFollows) {
     rows = cells_of({{CELL_CODE_POINT | 0x65E5, 7}, {'a', 7}, {CELL_CODE_POINT | 0x301, 7}, {'b', 7},
                      {CELL_CODE_POINT | 0xE9, 7}, {'c', 7}});
     EXPECT_EQ(body(w.paint(rows, 6, 1, 0, 0, CaretMode::hidden)),
-              "\x1b[1;1H\xe6\x97\xa5\x1b[2Ga\xcc\x81\x1b[4Gb\xc3\xa9" "c");
+              "\x1b[H\xe6\x97\xa5\x1b[2Ga\xcc\x81\x1b[4Gb\xc3\xa9" "c");
 }
 
 TEST(TtyWriter, ControlsAmongCodePointsAreShownAsGlyphs) {
@@ -249,20 +365,21 @@ TEST(TtyWriter, SmallFramesGoOutBareAndLargeOnesSynchronisedWithTheCursorHidden)
     EXPECT_NE(first.find("\x1b[37;40m1\x1b[K"), std::string::npos);  // the status row's blanks are erased
 
     // A typed character: written where the cursor is, which leaves it on the
-    // caret; saved there with the colour while the status row changes, then
+    // caret; saved there with the colour while the status row changes (two
+    // rows down, to the start, in the text's colours exchanged), then
     // restored. No cursor hide or show.
     rows[0][1] = Cell{'b', 0x70};
     rows[2][0] = Cell{'2', 0x07};
-    EXPECT_EQ(w.paint(rows, 200, 3, 2, 0, CaretMode::small), "b\x1b" "7\x1b[3;1H\x1b[37;40m2\x1b" "8");
+    EXPECT_EQ(w.paint(rows, 200, 3, 2, 0, CaretMode::small), "b\x1b" "7\n\n\r\x1b[7m2\x1b" "8");
     // The next one too: the restored colour is known to be the text's.
     rows[0][2] = Cell{'c', 0x70};
     rows[2][0] = Cell{'3', 0x07};
-    EXPECT_EQ(w.paint(rows, 200, 3, 3, 0, CaretMode::small), "c\x1b" "7\x1b[3;1H\x1b[37;40m3\x1b" "8");
+    EXPECT_EQ(w.paint(rows, 200, 3, 3, 0, CaretMode::small), "c\x1b" "7\n\n\r\x1b[7m3\x1b" "8");
     // A change on the caret's row alone needs no save.
     rows[0][3] = Cell{'d', 0x70};
     EXPECT_EQ(w.paint(rows, 200, 3, 4, 0, CaretMode::small), "d");
     // The caret alone moves.
-    EXPECT_EQ(w.paint(rows, 200, 3, 0, 0, CaretMode::small), "\x1b[1G");
+    EXPECT_EQ(w.paint(rows, 200, 3, 0, 0, CaretMode::small), "\r");
 
     // A frame that changes much is drawn with the cursor hidden, shown again at the end.
     for (int c = 0; c < 200; ++c) rows[0][c].ch = 'x';
@@ -293,5 +410,69 @@ TEST(TtyWriter, BlanksToTheEndOfARowAreErased) {
     rows[0][9].ch = 'j';
     w.paint(rows, 12, 1, 0, 0, CaretMode::hidden);
     rows[0][9].ch = ' ';
-    EXPECT_EQ(body(w.paint(rows, 12, 1, 0, 0, CaretMode::hidden)), "\x1b[1;10H\x1b[37;40m ");
+    EXPECT_EQ(body(w.paint(rows, 12, 1, 0, 0, CaretMode::hidden)), "\x1b[1;10H\x1b[27m ");
+}
+
+// Frames of random changes, painted by difference, leave the terminal showing
+// the grid: every short cursor move and colour change lands where it should.
+TEST(TtyWriter, EveryFrameByDifferenceShowsTheGrid) {
+    constexpr int W = 30, H = 8;
+    const Attr attrs[] = {0x07, 0x70, 0x1E, 0x17, 0x71};  // with two pairs of exchanged colours
+    const uint32_t chars[] = {'a', 'b', ' ', ' ', 0xDA};
+    std::mt19937 random(16);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Rows rows = blank_rows(W, H, 0x70);
+    TtyWriter w;
+    TerminalModel terminal(W, H);
+    for (int frame = 0; frame < 2000; ++frame) {
+        int changes = pick(4) == 0 ? 40 : 1 + pick(4);
+        for (int k = 0; k < changes; ++k) rows[pick(H)][pick(W)] = Cell{chars[pick(5)], attrs[pick(5)]};
+        if (pick(10) == 0) {  // a row's tail of blanks, erased
+            int r = pick(H), from = pick(W);
+            Attr a = attrs[pick(5)];
+            for (int c = from; c < W; ++c) rows[r][c] = Cell{' ', a};
+        }
+        if (pick(50) == 0) w.invalidate();
+        int caret_col = pick(W), caret_row = pick(H);
+        CaretMode caret = pick(5) == 0 ? CaretMode::hidden : CaretMode::small;
+        terminal.feed(w.paint(rows, W, H, caret_col, caret_row, caret));
+        ASSERT_EQ(terminal.differs(rows, caret == CaretMode::hidden ? -1 : caret_col, caret_row), "")
+            << "frame " << frame;
+    }
+}
+
+// The moves and colour changes a typed character needs, by their bytes.
+TEST(TtyWriter, CursorMovesAndColourChangesTakeTheShortestSequence) {
+    struct Move {
+        int from_col, from_row, to_col, to_row;
+        const char* bytes;
+    } moves[] = {
+        {-1, -1, 0, 0, "\x1b[H"},      {-1, -1, 0, 4, "\x1b[5H"},   {-1, -1, 7, 4, "\x1b[5;8H"},
+        {95, 4, 100, 4, "\x1b[5C"},    {3, 4, 4, 4, "\x1b[C"},      {9, 4, 7, 4, "\b\b"},
+        {130, 4, 120, 4, "\x1b[10D"},  {30, 4, 0, 4, "\r"},         {30, 4, 2, 4, "\x1b[3G"},
+        {5, 4, 5, 5, "\n"},            {5, 4, 6, 6, "\n\n\x1b[C"},  {5, 4, 5, 3, "\x1bM"},
+        {5, 4, 4, 2, "\x1b[2A\b"},     {5, 10, 5, 79, "\x1b[69B"},  {31, 1, 50, 79, "\x1b[80;51H"},
+    };
+    for (const Move& m : moves) {
+        TtyWriter w;
+        if (m.from_col >= 0) w.move(m.from_col, m.from_row);
+        w.out.clear();
+        w.move(m.to_col, m.to_row);
+        EXPECT_EQ(w.out, m.bytes) << m.from_col << "," << m.from_row << " to " << m.to_col << "," << m.to_row;
+    }
+    // The colours exchanged: reverse video, and back; never for an erase.
+    TtyWriter w;
+    w.set_attr(0x70);
+    w.out.clear();
+    w.set_attr(0x07);
+    EXPECT_EQ(w.out, "\x1b[7m");
+    w.out.clear();
+    w.set_attr(0x17);  // the terminal holds 30;47 reversed: only its foreground changes
+    EXPECT_EQ(w.out, "\x1b[34m");
+    w.out.clear();
+    w.set_attr(0x17, true);
+    EXPECT_EQ(w.out, "\x1b[0;37;44m");
+    w.out.clear();
+    w.set_attr(0x17, true);
+    EXPECT_EQ(w.out, "");
 }
