@@ -20,6 +20,7 @@
 #include "term/screen.h"
 #include "ui/prompts.h"
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -90,8 +91,7 @@ bool visit(Buffer* browser, const BrowseLocation& location) {
     else goto_tagged_line(static_cast<int>(location.line));
     Buffer* buffer = current_buffer();
     long column = location.column > 1 ? location.column - 1 : 0;
-    if (column > buffer->cursor_line->length) column = buffer->cursor_line->length;
-    buffer->cursor_index = static_cast<int>(column);
+    buffer->cursor_index = browse_index(buffer, buffer->cursor_line, column);
     buffer->cursor_column = display_column(buffer->cursor_line, buffer->cursor_index);
     update_view();
     copy_bounded(search_state.visited_name, location.file, sizeof search_state.visited_name);
@@ -182,6 +182,17 @@ std::string browse_entry_text(const char* name, int line_number, int column) {
     return std::string(name) + " " + std::to_string(line_number) + ":" + std::to_string(column + 1);
 }
 
+int browse_column(const Buffer* buffer, const Line* line, int index) {
+    if (!(buffer->flags & BUF_UTF8)) return index;
+    return utf8_column(line->text, line->length, index, 1);
+}
+
+int browse_index(const Buffer* buffer, const Line* line, long column) {
+    if (column > line->length) column = line->length;  // never more cells than bytes
+    if (!(buffer->flags & BUF_UTF8)) return static_cast<int>(column);
+    return utf8_index_for_column(line->text, line->length, static_cast<int>(column), 1);
+}
+
 bool is_header_entry(const std::string& entry) {
     // Only the file name counts: a "." in a directory name says nothing.
     size_t space = entry.rfind(' ');
@@ -194,7 +205,10 @@ bool is_header_entry(const std::string& entry) {
 std::string browse_entry_message(int number, int count, const Line* line) {
     std::string text = "[" + std::to_string(number) + "/" + std::to_string(count) + "] ";
     if (line) text.append(reinterpret_cast<const char*>(line->text), line->length);
-    if (text.size() > ENTRY_MESSAGE) text.resize(ENTRY_MESSAGE);
+    // The browser file is UTF-8: the message is cut at a character start.
+    if (text.size() > ENTRY_MESSAGE)
+        text.resize(utf8_char_start(reinterpret_cast<const unsigned char*>(text.data()),
+                                    static_cast<int>(text.size()), ENTRY_MESSAGE));
     return text;
 }
 

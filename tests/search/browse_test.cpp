@@ -154,6 +154,20 @@ TEST_F(Stepping, ColumnsStopAtTheLineEnd) {
     EXPECT_EQ(where(), "a.c 4:11");
 }
 
+// A column counts cells in a UTF-8 file (a tab one, as in 8-bit text) and bytes in an
+// 8-bit one; a column inside a wide character is that character.
+TEST_F(Stepping, ColumnsCountCellsInUtf8FilesAndBytesInOthers) {
+    write("u.txt", "\xE6\x97\xA5\xE6\x9C\xAC foo\nb\xC3\xA4r foo\n\t\xC3\xA9 foo\n");  // 日本 foo, bär foo, tab é foo
+    write("l.txt", "b\xE4r foo\n");                                                   // Latin-1: 8-bit
+    load_messages("u.txt:1:6\nu.txt:2:5\nu.txt:3:4\nu.txt:1:2\nl.txt:1:5\n");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 5; ++i) {
+        browse_step(1, true);
+        seen.push_back(where());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"u.txt 1:7", "u.txt 2:5", "u.txt 3:4", "u.txt 1:0", "l.txt 1:4"}));
+}
+
 TEST_F(Stepping, MessagesFindTheirLinesAfterEditsAboveThem) {
     ASSERT_EQ(load_file("a.c", 0), 0);
     split_line(current_buffer(), nullptr);  // a new first line

@@ -90,6 +90,12 @@ TEST(BrowseEntries, TextHeaderTestAndMessage) {
     std::string shown = browse_entry_message(3, 17, &line);
     EXPECT_EQ(shown.size(), 78u);
     EXPECT_EQ(shown.substr(0, 8), "[3/17] e");
+    // A UTF-8 line is cut at a character start: "[3/17] " (7 bytes) and 35 whole "é".
+    std::string accents;
+    for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
+    line.text = reinterpret_cast<unsigned char*>(accents.data());
+    line.length = 200;
+    EXPECT_EQ(browse_entry_message(3, 17, &line), "[3/17] " + accents.substr(0, 70));
 }
 
 }  // namespace
