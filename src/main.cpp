@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
                   usable(window_host);
     if (help && !window) return print_usage();
 
+    exit_follows_editor = true;
     switch (kind) {
         case HostKind::headless: return run_headless_host(count, list);
         case HostKind::window:

@@ -22,6 +22,25 @@ void close_fold(Line* header, Line* after) {
     if (after) after->set_display_prev(header);
 }
 
+struct Indent {
+    int width;
+    bool blank;  // nothing but the indentation
+};
+
+// The fold pass measures every line of a file: leading spaces are counted
+// here, and only a line whose indentation holds a tab asks indent_width.
+Indent measure_indent(const Line* line) {
+    const unsigned char* text = line->text;
+    const int n = line->length;
+    int i = 0;
+    while (i < n && text[i] == ' ') ++i;
+    if (i < n && text[i] == '\t') {
+        int width = indent_width(line);
+        return {width, n == width};
+    }
+    return {i, i == n};
+}
+
 }  // namespace
 
 void open_fold_at(Line* header) {
@@ -43,8 +62,7 @@ void fold_by_indent(Line* header, int minimum) {
             pending = 0;
             end = cur;
         }
-        int width = indent_width(cur);
-        bool blank = cur->length == width;  // is_blank, without measuring twice
+        auto [width, blank] = measure_indent(cur);
         if (blank) {
             width = previous;
             if (previous == 0) break;

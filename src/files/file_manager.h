@@ -36,3 +36,5 @@ void open_project_files();
 bool check_changed_files();
 // The Quit command: false when the user chose to stay.
 bool quit_editor();
+// Closes buffer i for good as the editor ends (freed, or left to the exit).
+void close_buffer_at_end(int i);

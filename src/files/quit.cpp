@@ -1,5 +1,7 @@
 // Closing a file and quitting the editor.
 #include <cerrno>
+#include <cstddef>
+#include <iterator>
 
 #include "display/text_window.h"
 #include "files/file_manager.h"
@@ -21,7 +23,21 @@ bool only_special_buffers_left() {
 // Text in the kill buffer is no file's change.
 bool holds_file_changes(const Buffer* buffer) { return (buffer->flags & BUF_MODIFIED) && !(buffer->flags & BUF_KILL); }
 
+// Buffers closed by quitting, kept reachable (no leak checker counts them) to
+// the end of the process; beyond the room here they are freed after all.
+Buffer* left_to_exit[2 * MAX_BUFFERS];
+size_t left_count = 0;
+
 }  // namespace
+
+void close_buffer_at_end(int i) {
+    Buffer* buffer = buffers[i];
+    remove_buffer(i);
+    if (exit_follows_editor && left_count < std::size(left_to_exit))
+        left_to_exit[left_count++] = buffer;
+    else
+        free_buffer(buffer);
+}
 
 bool quit_editor() {
     for (int i = 0; i < buffer_count; ++i) {
@@ -31,7 +47,7 @@ bool quit_editor() {
     }
     for (int i = 0; i < buffer_count; ++i)
         if (holds_file_changes(buffers[i])) changes_abandoned = true;
-    free_all_buffers();
+    while (buffer_count) close_buffer_at_end(buffer_count - 1);
     exit_status = changes_abandoned ? 1 : 0;
     return true;
 }

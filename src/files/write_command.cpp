@@ -6,6 +6,7 @@
 #include "display/message_line.h"
 #include "display/text_window.h"
 #include "files/file_access.h"
+#include "files/file_manager.h"
 #include "files/file_names.h"
 #include "files/save_buffer.h"
 #include "loop/commands.h"
@@ -27,9 +28,13 @@ struct FileIdentity {
     uint32_t flags;
 };
 
+// The lines' comment states belong to the syntax: they are found again only
+// under another one (a walk over every line of a large file otherwise).
 void take_name(Buffer* buffer, const char* name, SyntaxDef* syntax) {
     std::strcpy(buffer->name, name);
+    SyntaxDef* before = buffer->syntax;
     buffer->syntax = syntax ? syntax : choose_syntax(buffer->name, buffer);
+    if (buffer->syntax == before) return;
     for (Line* line = buffer->first_line; line; line = line->next()) {
         line->end_state = -1;
         line->comment_mark = -1;
@@ -97,7 +102,6 @@ void cmd_save_and_quit(KeyCode) {
                 return;
             }
         }
-        remove_buffer(0);
-        free_buffer(buffer);
+        close_buffer_at_end(0);
     }
 }

@@ -14,6 +14,7 @@ KeyCode repeat_key = 0;
 int last_command = -1;
 int exit_status = 0;
 bool changes_abandoned = false;
+bool exit_follows_editor = false;
 
 void reset_loop_state() {
     program_path.clear();

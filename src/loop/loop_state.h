@@ -17,6 +17,11 @@ extern int exit_status;
 // The user let unsaved changes to a file go (Quit or Close answered yes): the
 // editor then ends with status 1, as a caller such as git expects.
 extern bool changes_abandoned;
+// The process ends when the editor does (false in the tests, which run the
+// editor again and again): the buffers that quitting closes are then left to
+// the system, which takes their memory back at once at the exit, instead of
+// being freed line by line.
+extern bool exit_follows_editor;
 
 int editor_main(int argc, char** argv);
 void main_loop(int start_line, const char* browse_text);

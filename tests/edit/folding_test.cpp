@@ -55,6 +55,12 @@ TEST_F(FoldingTest, FoldByIndentation) {
         {"a less indented line ends the fold",
          {"    head", "        body", "        more", "tail"},
          {"    head", "tail"}},
+        {"a body indented by tabs folds as one indented by blanks",
+         {"void f()", "{", "\tx = 1;", "\ty = 2;", "}", "int g;"},
+         {"void f()", "}", "int g;"}},
+        {"a tab after blanks indents to the next tab stop",
+         {"    head", "  \tbody", "      more", "    tail"},
+         {"    head", "    tail"}},
     };
     for (const IndentCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -127,6 +127,23 @@ TEST_F(SaveCommands, WriteUnderANewNameChoosesTheSyntaxAgain) {
     free_syntax_defs();
 }
 
+TEST_F(SaveCommands, WriteUnderANewNameOfTheSameSyntaxKeepsTheLineStates) {
+    ASSERT_TRUE(read_syntax_file_at(std::string(VUX_TEST_DATA) + "/../data/vux.syn"));
+    Buffer* buffer = edit("prog.c", {"/* open", "comment */"});
+    buffer->syntax = choose_syntax(buffer->name, buffer);
+    buffer->first_line->end_state = 1;
+    const SyntaxDef* c_syntax = buffer->syntax;
+    for (char c : path("copy.c")) answers.keys.push_back(static_cast<unsigned char>(c));
+    answers.keys.push_back(13);
+    cmd_write(0);
+    EXPECT_EQ(std::string(buffer->name), path("copy.c"));
+    EXPECT_EQ(buffer->syntax, c_syntax);
+    EXPECT_EQ(buffer->first_line->end_state, 1);
+    EXPECT_EQ(snapshot(), (Files{{"copy.c", "/* open\ncomment */"}}));
+    free_all_buffers();
+    free_syntax_defs();
+}
+
 TEST_F(SaveCommands, SaveAndQuitSavesAndClosesEveryBuffer) {
     edit("a.txt", {"a"});
     make_current_buffer({"unchanged"}, 0);
