@@ -79,10 +79,7 @@ bool fill_kill_buffer(Buffer* kill, const char* text, size_t length) {
     return insert_lines(kill, text, length, true, nullptr);
 }
 
-// Pasted UTF-8 as the code page 437 bytes of an 8-bit buffer; bytes that are
-// not UTF-8 stay as they are. False, with a message, for a character that has
-// no such byte: then nothing of the paste is inserted.
-static bool to_code_page(std::string& text) {
+bool utf8_text_as_cp437(std::string& text) {
     std::string out;
     out.reserve(text.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -111,7 +108,7 @@ void insert_pasted_text() {
     std::string text;
     if (!term_take_pasted_text(text)) return;
     Buffer* buffer = current_buffer();
-    if (!(buffer->flags & (BUF_BINARY | BUF_HEX | BUF_UTF8)) && !to_code_page(text)) return;
+    if (!(buffer->flags & (BUF_BINARY | BUF_HEX | BUF_UTF8)) && !utf8_text_as_cp437(text)) return;
     if (has_selection()) cut_selection(false);
     // A binary or hex buffer has no line breaks: its line ends are bytes too.
     if (buffer->flags & (BUF_BINARY | BUF_HEX)) {
@@ -150,7 +147,7 @@ void cmd_clipboard_paste(KeyCode) {
         say("Clipboard data not available");
         return;
     }
-    if (eight_bit_text(current_buffer()) && !to_code_page(text)) return;
+    if (eight_bit_text(current_buffer()) && !utf8_text_as_cp437(text)) return;
     clear_kill_buffer(false);
     Buffer* kill = get_kill_buffer();
     if (!kill) return;

@@ -8,6 +8,10 @@ struct Buffer;
 // Text of an 8-bit buffer as UTF-8: each byte of 0x80 and above as its code
 // page 437 glyph.
 std::string cp437_text_as_utf8(const std::string& text);
+// UTF-8 text as the code page 437 bytes of an 8-bit buffer; bytes that are not
+// UTF-8 stay as they are. False, with a message, for a character that has no
+// such byte: then the text is left alone and nothing of it is to be inserted.
+bool utf8_text_as_cp437(std::string& text);
 // Sends the kill buffer's lines, joined by LF, to the clipboard.
 void send_kill_to_clipboard();
 // The kill buffer's lines joined by LF (no separator after the last).

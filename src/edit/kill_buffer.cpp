@@ -1,8 +1,12 @@
 #include "edit/kill_buffer.h"
 
 #include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
 
 #include "display/message_line.h"
+#include "edit/clipboard.h"
 #include "edit/selection.h"
 #include "edit/view.h"
 #include "edit/wordwrap.h"
@@ -54,6 +58,26 @@ bool cut_selected_text() {
     if (!has_selection()) return false;
     last_command = -2;
     cut_selection(true);
+    return true;
+}
+
+// The kill buffer's lines in the encoding of target when it holds text of the
+// other one (8-bit text as its glyphs in UTF-8, UTF-8 as code page 437 bytes);
+// left empty when the bytes go in as they are (binary and hex targets take them
+// so). False, with a message, when a character has no code page 437 byte.
+bool convert_for(const Buffer* kill, const Buffer* target, std::vector<std::string>& lines) {
+    bool from_utf8 = kill->flags & BUF_UTF8, to_utf8 = target->flags & BUF_UTF8;
+    if (from_utf8 == to_utf8 || (target->flags & (BUF_BINARY | BUF_HEX))) return true;
+    for (const Line* line = kill->first_line; line; line = line->next()) {
+        std::string text(reinterpret_cast<const char*>(line->text), line->length);
+        if (to_utf8) {
+            text = cp437_text_as_utf8(text);
+        } else if (!utf8_text_as_cp437(text)) {
+            lines.clear();
+            return false;
+        }
+        lines.push_back(std::move(text));
+    }
     return true;
 }
 
@@ -146,18 +170,27 @@ void copy_selection() {
 
 void paste(bool reformat_lines) {
     Buffer* buffer = current_buffer();
+    // Text of the other encoding is converted first: a paste that is refused
+    // changes nothing, the selection included.
+    std::vector<std::string> converted;
+    Buffer* kill = find_kill_buffer();
+    if (kill && kill != buffer && !convert_for(kill, buffer, converted)) return;
     if (has_selection()) cut_selection(false);
-    Buffer* kill = get_kill_buffer();
+    kill = get_kill_buffer();
     if (!kill) return;
     if (kill == buffer) {
         say("Can't paste from the kill buffer into itself");
         return;
     }
-    for (const Line* line = kill->first_line; line; line = line->next()) {
-        if (line->next() && buffer->cursor_index == 0) {
+    size_t index = 0;
+    for (const Line* line = kill->first_line; line; line = line->next(), ++index) {
+        const std::string* text = index < converted.size() ? &converted[index] : nullptr;
+        if (!text && line->next() && buffer->cursor_index == 0) {
             if (!insert_line_copy(buffer, line, &buffer->undo)) break;
         } else {
-            if (line->length && !insert_text(buffer, line->text, line->length, &buffer->undo)) break;
+            const unsigned char* bytes = text ? reinterpret_cast<const unsigned char*>(text->data()) : line->text;
+            int length = text ? static_cast<int>(std::min<size_t>(text->size(), INT_MAX)) : line->length;
+            if (length && !insert_text(buffer, bytes, length, &buffer->undo)) break;
             if (line->next() && !split_line(buffer, &buffer->undo)) break;
         }
         if (reformat_lines) reformat(1);
