@@ -3,6 +3,9 @@
 #pragma once
 #include <cstdint>
 
+#include "term/screen.h"
+#include "util/utf8.h"
+
 struct RowEntry {
     int indent;  // screen column where the row's non-blank content starts
     int width;   // columns the row's content reached when last drawn
@@ -31,7 +34,10 @@ int drawing_width();
 void clear_to(int end);
 // The cell that shows a character of a UTF-8 buffer (Utf8Char::shown): ASCII
 // and bytes that are not UTF-8 as their code page 437 glyph, the rest as code points.
-uint32_t utf8_cell(uint32_t shown);
+inline uint32_t utf8_cell(uint32_t shown) {
+    if (shown >= UTF8_BAD_BYTE) return shown - UTF8_BAD_BYTE;
+    return shown < 0x80 ? shown : CELL_CODE_POINT | shown;
+}
 // Writes text from the text cursor, dropping what falls at or beyond column end.
 void put_text_to(const char* text, int end);
 

@@ -226,6 +226,8 @@ bool draw_text_line(int row, Line* line, int& state) {
     } else {
         entry->indent = 0;
     }
+    // Characters left of a scrolled window need no drawing; only the highlighter needs their bytes.
+    if (utf8 && !def && column < scroll) utf8_skip_to_column(line->text, line->length, index, column, scroll, tab);
 
     line->comment_mark = 0;
     Attr normal = static_cast<Attr>(NormCol);
@@ -276,6 +278,7 @@ bool draw_text_line(int row, Line* line, int& state) {
             term_set_attr(attr);
         }
         if (cells == 1 && screen_column < last_column) term_putc(ch);
+        else if (wide && screen_column >= 0 && screen_column + 1 < last_column) term_put_wide(ch);
         else put_cells(ch, cells, wide, screen_column, last_column, select_attr, attr);
         column += cells;
         index = end;

@@ -83,11 +83,6 @@ void mark_row(int row) {
     if (RowEntry* entry = row_entry(row)) entry->dirty = true;
 }
 
-uint32_t utf8_cell(uint32_t shown) {
-    if (shown >= UTF8_BAD_BYTE) return shown - UTF8_BAD_BYTE;
-    return shown < 0x80 ? shown : CELL_CODE_POINT | shown;
-}
-
 void clear_to(int end) {
     int column = screen.cursor_col < 0 ? 0 : screen.cursor_col;
     if (column >= end) return;

@@ -164,10 +164,23 @@ void term_putc(uint32_t ch) {
 }
 
 void term_put_wide(uint32_t ch) {
-    int col = screen.cursor_col;
+    int col = screen.cursor_col, row = screen.cursor_row;
     bool fits = col >= 0 && col + 1 < screen.width;
-    term_putc(fits ? ch : ' ');
-    term_putc(fits ? CELL_WIDE_TAIL : ' ');
+    if (!fits || !screen.exists || row < 0 || row >= static_cast<int>(screen.rows.size()) ||
+        col + 1 >= static_cast<int>(screen.rows[row].size()) || (ch & CELL_WIDE_TAIL)) {
+        term_putc(fits ? ch : ' ');
+        term_putc(fits ? CELL_WIDE_TAIL : ' ');
+        return;
+    }
+    // Both halves at once: only the wide characters overlapping them from outside lose their other half.
+    std::vector<Cell>& cells = screen.rows[row];
+    Cell* cell = &cells[col];
+    if ((cell[0].ch & CELL_WIDE_TAIL) && col > 0) cell[-1].ch = ' ';
+    if (col + 2 < static_cast<int>(cells.size()) && (cell[2].ch & CELL_WIDE_TAIL)) cell[2].ch = ' ';
+    cell[0] = Cell{ch, screen.attr};
+    cell[1] = Cell{CELL_WIDE_TAIL, screen.attr};
+    screen.cursor_col += 2;
+    touch();
 }
 
 void term_puts(const char* text) {

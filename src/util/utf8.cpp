@@ -9,17 +9,56 @@ constexpr uint32_t REPLACEMENT = 0xFFFD;
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// utf8_decode, inlined into the walks of this file (they decode every character).
+[[gnu::always_inline]] inline int decode(const unsigned char* text, int length, int index, uint32_t& cp) {
+    unsigned char b = text[index];
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    }
+    int left = length - index - 1;
+    if (b >= 0xC2 && b < 0xE0 && left >= 1 && is_continuation(text[index + 1])) {
+        cp = (b & 0x1Fu) << 6 | (text[index + 1] & 0x3Fu);
+        return 2;
+    }
+    if (b >= 0xE0 && b < 0xF0 && left >= 2) {
+        unsigned char c1 = text[index + 1], c2 = text[index + 2];
+        unsigned char low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
+        if (c1 >= low && c1 <= high && is_continuation(c2)) {
+            cp = (b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
+            return 3;
+        }
+    }
+    if (b >= 0xF0 && b <= 0xF4 && left >= 3) {
+        unsigned char c1 = text[index + 1], c2 = text[index + 2], c3 = text[index + 3];
+        unsigned char low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+        if (c1 >= low && c1 <= high && is_continuation(c2) && is_continuation(c3)) {
+            cp = (b & 0x07u) << 18 | (c1 & 0x3Fu) << 12 | (c2 & 0x3Fu) << 6 | (c3 & 0x3Fu);
+            return 4;
+        }
+    }
+    cp = UTF8_BAD_BYTE + b;
+    return 1;
+}
+
 // Width of code points in scripts whose characters never join their
-// neighbours into one character: 0 for any other code point.
-int plain_script_width(uint32_t cp) {
-    if (cp < 0x80) return 0;
-    if (cp >= 0xA0 && cp < 0x300 && cp != 0xAD) return 1;       // Latin-1, Latin Extended, IPA
-    if (cp >= 0x370 && cp < 0x483) return cp < 0x378 || cp > 0x37F ? 1 : 0;  // Greek, Cyrillic
-    if (cp >= 0x48A && cp < 0x530) return 1;
-    if (cp >= 0x4E00 && cp < 0xA000) return 2;                   // CJK ideographs
-    if (cp >= 0x3041 && cp < 0x3097) return 2;                   // hiragana
-    if (cp >= 0x30A1 && cp < 0x30FB) return 2;                   // katakana
-    if (cp >= 0xAC00 && cp < 0xD7A4) return 2;                   // Hangul syllables
+// neighbours into one character (grapheme break class Other): 0 for any other
+// code point. The common scripts first, so most text takes one or two tests.
+inline int plain_script_width(uint32_t cp) {
+    if (cp < 0x530) {
+        if (cp >= 0xA0 && cp < 0x300) return cp != 0xAD;              // Latin-1, Latin Extended, IPA
+        if (cp >= 0x370 && cp < 0x483) return cp < 0x378 || cp > 0x37F;  // Greek, Cyrillic
+        return cp >= 0x48A;                                            // Cyrillic, Armenian
+    }
+    if (cp >= 0x4E00 && cp < 0xA000) return 2;                         // CJK ideographs
+    if (cp >= 0x3000 && cp < 0x30FB)                                   // CJK punctuation, kana
+        return cp < 0x302A || (cp >= 0x3041 && cp < 0x3097) || cp >= 0x30A1 ? 2 : 0;
+    if (cp >= 0xAC00 && cp < 0xD7A4) return 2;                         // Hangul syllables
+    if (cp >= 0xFF01 && cp < 0xFF61) return 2;                         // fullwidth forms
+    if (cp >= 0x2010 && cp < 0x2028) return 1;                         // dashes, quotes, bullets
+    if (cp >= 0x3400 && cp < 0x4DC0) return 2;                         // CJK extension A
+    if (cp >= 0x5D0 && cp < 0x5EB) return 1;                           // Hebrew letters
+    if (cp >= 0x620 && cp < 0x64B) return 1;                           // Arabic letters
     return 0;
 }
 
@@ -31,7 +70,7 @@ int prev_code_point(const unsigned char* text, int length, int index) {
     int j = index - 1;
     while (j > 0 && j > index - 4 && is_continuation(text[j])) --j;
     uint32_t cp;
-    if (j < index - 1 && utf8_decode(text, length, j, cp) == index - j) return j;
+    if (j < index - 1 && decode(text, length, j, cp) == index - j) return j;
     return index - 1;
 }
 
@@ -50,11 +89,11 @@ bool certain_break(uint32_t a, uint32_t b) {
 int certain_start(const unsigned char* text, int length, int index) {
     uint32_t b;
     if (index >= length) return index;
-    utf8_decode(text, length, index, b);
+    decode(text, length, index, b);
     while (index > 0) {
         int before = prev_code_point(text, length, index);
         uint32_t a;
-        utf8_decode(text, length, before, a);
+        decode(text, length, before, a);
         if (certain_break(a, b)) return index;
         index = before;
         b = a;
@@ -64,14 +103,14 @@ int certain_start(const unsigned char* text, int length, int index) {
 
 // End of the character starting at index.
 int char_end(const unsigned char* text, int length, int index, uint32_t first) {
-    int at = index + utf8_decode(text, length, index, first);
+    int at = index + decode(text, length, index, first);
     if (first >= UTF8_BAD_BYTE) return at;
     utf8proc_int32_t state = 0;
     uint32_t previous = first;
     bool quick = first < 0x80 || plain_script_width(first);
     while (at < length) {
         uint32_t cp;
-        int n = utf8_decode(text, length, at, cp);
+        int n = decode(text, length, at, cp);
         if (cp >= UTF8_BAD_BYTE) break;
         if (quick && (cp < 0x80 || plain_script_width(cp))) {
             if (!(previous == '\r' && cp == '\n')) break;
@@ -111,6 +150,16 @@ inline int whole_sequence(const unsigned char* p) {
         return p[1] >= low && p[1] <= high && is_continuation(p[2]) && is_continuation(p[3]) ? 4 : 0;
     }
     return 0;
+}
+
+// Eight bytes at p that are eight characters of one cell each: no tab, nothing
+// above ASCII, and no mark after them (p[8] readable) to join the last one.
+inline bool plain_ascii_eight(const unsigned char* p) {
+    uint64_t word;
+    __builtin_memcpy(&word, p, 8);
+    uint64_t tabs = word ^ 0x0909090909090909ull;
+    return !(word & 0x8080808080808080ull) && !((tabs - 0x0101010101010101ull) & ~tabs & 0x8080808080808080ull) &&
+           p[8] < 0x80;
 }
 
 }  // namespace
@@ -181,34 +230,7 @@ bool utf8_valid(const unsigned char* p, size_t n) {
 }
 
 int utf8_decode(const unsigned char* text, int length, int index, uint32_t& cp) {
-    unsigned char b = text[index];
-    if (b < 0x80) {
-        cp = b;
-        return 1;
-    }
-    int left = length - index - 1;
-    if (b >= 0xC2 && b < 0xE0 && left >= 1 && is_continuation(text[index + 1])) {
-        cp = (b & 0x1Fu) << 6 | (text[index + 1] & 0x3Fu);
-        return 2;
-    }
-    if (b >= 0xE0 && b < 0xF0 && left >= 2) {
-        unsigned char c1 = text[index + 1], c2 = text[index + 2];
-        unsigned char low = b == 0xE0 ? 0xA0 : 0x80, high = b == 0xED ? 0x9F : 0xBF;
-        if (c1 >= low && c1 <= high && is_continuation(c2)) {
-            cp = (b & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (c2 & 0x3Fu);
-            return 3;
-        }
-    }
-    if (b >= 0xF0 && b <= 0xF4 && left >= 3) {
-        unsigned char c1 = text[index + 1], c2 = text[index + 2], c3 = text[index + 3];
-        unsigned char low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
-        if (c1 >= low && c1 <= high && is_continuation(c2) && is_continuation(c3)) {
-            cp = (b & 0x07u) << 18 | (c1 & 0x3Fu) << 12 | (c2 & 0x3Fu) << 6 | (c3 & 0x3Fu);
-            return 4;
-        }
-    }
-    cp = UTF8_BAD_BYTE + b;
-    return 1;
+    return decode(text, length, index, cp);
 }
 
 int utf8_encode(uint32_t cp, unsigned char* out) {
@@ -250,7 +272,17 @@ int char_width(uint32_t first) {
 
 Utf8Char utf8_char_at(const unsigned char* text, int length, int index) {
     uint32_t first;
-    int first_length = utf8_decode(text, length, index, first);
+    int first_length = decode(text, length, index, first);
+    int first_width = first < 0x80 ? 1 : plain_script_width(first);
+    if (first_width) {
+        // A letter of a script that never joins, or ASCII, followed by the same
+        // (the common case of text) ends where its code point ends.
+        int at = index + first_length;
+        if (at >= length || (text[at] < 0x80 && first >= 0x80)) return {index, at, first, first_width};
+        uint32_t next;
+        decode(text, length, at, next);
+        if (next >= 0x80 && next < UTF8_BAD_BYTE && plain_script_width(next)) return {index, at, first, first_width};
+    }
     int end = char_end(text, length, index, first);
     uint32_t shown = first;
     int width = utf8_cell_width(first);
@@ -269,7 +301,7 @@ Utf8Char utf8_char_at(const unsigned char* text, int length, int index) {
 // working out what it shows.
 int char_cells(const unsigned char* text, int length, int index, int& width) {
     uint32_t first;
-    utf8_decode(text, length, index, first);
+    decode(text, length, index, first);
     width = char_width(first);
     return char_end(text, length, index, first);
 }
@@ -279,7 +311,7 @@ int utf8_next_char(const unsigned char* text, int length, int index) {
     unsigned char b = text[index];
     if (b < 0x80 && (index + 1 >= length || text[index + 1] < 0x80) && b != '\r') return index + 1;
     uint32_t first;
-    utf8_decode(text, length, index, first);
+    decode(text, length, index, first);
     return char_end(text, length, index, first);
 }
 
@@ -305,7 +337,7 @@ int utf8_char_start(const unsigned char* text, int length, int index) {
     int at = index;
     while (at > 0 && at > index - 3 && is_continuation(text[at])) --at;
     uint32_t cp;
-    if (at + utf8_decode(text, length, at, cp) <= index) at = index;
+    if (at + decode(text, length, at, cp) <= index) at = index;
     at = certain_start(text, length, at);
     for (;;) {
         int next = utf8_next_char(text, length, at);
@@ -314,17 +346,27 @@ int utf8_char_start(const unsigned char* text, int length, int index) {
     }
 }
 
+void utf8_skip_to_column(const unsigned char* text, int length, int& pos, int& column, int target, int tab) {
+    while (pos < length) {
+        while (target - column >= 8 && length - pos >= 9 && plain_ascii_eight(text + pos)) {
+            column += 8;
+            pos += 8;
+        }
+        unsigned char b = text[pos];
+        int width = 1, end = pos + 1;
+        if (b == '\t') width = tab - column % tab;
+        else if (b >= 0x80 || (end < length && text[end] >= 0x80)) end = char_cells(text, length, pos, width);
+        if (column + width > target) return;
+        column += width;
+        pos = end;
+    }
+}
+
 void utf8_advance(const unsigned char* text, int length, int& pos, int& column, int until, int tab) {
     if (until > length) until = length;
     int i = pos;
     while (i < until) {
-        // Eight bytes at a time while they hold no tab and nothing above ASCII.
-        while (until - i >= 9) {
-            uint64_t word;
-            __builtin_memcpy(&word, text + i, 8);
-            uint64_t tabs = word ^ 0x0909090909090909ull;
-            if ((word & 0x8080808080808080ull) || ((tabs - 0x0101010101010101ull) & ~tabs & 0x8080808080808080ull))
-                break;
+        while (until - i >= 9 && plain_ascii_eight(text + i)) {
             column += 8;
             i += 8;
         }

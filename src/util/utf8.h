@@ -47,6 +47,11 @@ int utf8_column(const unsigned char* text, int length, int index, int tab);
 // Walks whole characters from the character start pos (at cell column
 // column) while pos < until, moving both on.
 void utf8_advance(const unsigned char* text, int length, int& pos, int& column, int until, int tab);
+// Walks whole characters from the character start pos (at cell column column)
+// while they end at or before cell column target: pos stops at the first
+// character that reaches past target (a tab or a wide character may start
+// before it), or at the end of the line.
+void utf8_skip_to_column(const unsigned char* text, int length, int& pos, int& column, int target, int tab);
 // The start of the character under cell column `column` (the end when the line
 // is shorter); `found_column` gets that character's column.
 int utf8_index_for_column(const unsigned char* text, int length, int column, int tab, int* found_column = nullptr);

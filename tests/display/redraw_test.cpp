@@ -111,6 +111,9 @@ TEST_F(Redraw, Utf8CharactersTakeTheirCells) {
         {"1234567\xE6\x97\xA5", 0, "1234567日· "},                  // fits before the mark's column
         {"1234567\xE6\x97\xA5x", 0, "1234567日·>"},                 // the next character takes the mark
         {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 3, " 語·       "},  // cut by the left edge
+        {"0123456789\xE6\x97\xA5x", 11, " x        "},             // the same after a run of ASCII
+        {"0123456789\txy", 11, " xy       "},                      // a tab reaching into the window
+        {"abcdefgh\xCC\x81xyz0", 8, "xyz0      "},                  // a mark joins the last of eight letters
         {"a\xC2\x85\xE2\x80\xAEz", 0, "a��z      "},               // C1 control and a direction override
         {"\x01\x7F", 0, "☺⌂        "},                               // C0 and DEL keep their glyphs
         {"caf\x82", 0, "caf\xC3\xA9      "},                            // 8-bit buffer: code page 437

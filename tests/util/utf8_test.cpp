@@ -1,6 +1,7 @@
 #include "util/utf8.h"
 
 #include <gtest/gtest.h>
+#include <utf8proc.h>
 
 #include <string>
 #include <vector>
@@ -163,6 +164,8 @@ TEST(Utf8Columns, CellColumnsAndTheirCharacters) {
     EXPECT_EQ(utf8_column(bytes(ascii), size(ascii), size(ascii), 8), 35);
     EXPECT_EQ(utf8_column(bytes(ascii), size(ascii), 16, 8), 16);
     EXPECT_EQ(utf8_column(bytes(ascii), size(ascii), 17, 8), 24);
+    std::string marked = "abcdefgh\xCC\x81x";  // the mark joins the last letter of an eight-byte run
+    EXPECT_EQ(utf8_column(bytes(marked), size(marked), size(marked), 8), 9);
     struct Want {
         int column, index, found;
     } wants[] = {{0, 0, 0}, {1, 1, 1}, {3, 2, 4}, {4, 2, 4}, {5, 2, 4}, {6, 5, 6}, {7, 8, 7}, {8, 9, 8}, {50, 9, 8}};
@@ -187,4 +190,46 @@ TEST(Utf8Properties, WordCharactersAndCase) {
     EXPECT_EQ(unicode_fold(0x3C3), unicode_fold(0x3C2));
     EXPECT_EQ(unicode_fold('A'), static_cast<uint32_t>('a'));
     EXPECT_EQ(unicode_fold(0x65E5), 0x65E5u);
+}
+
+// The quick paths for scripts that never join and the tables behind them agree
+// with utf8proc: every code point before a few followers of different break
+// classes ends where utf8proc breaks and is as wide as utf8proc says.
+TEST(Utf8Chars, EveryCodePointAgreesWithUtf8proc) {
+    const uint32_t followers[] = {'a', 0xE9, 0x65E5, 0x301, 0x200D, 0x1F3FD, 0x1161, 0x11A8, 0x5D0, 0xFF21};
+    unsigned char text[8];
+    for (uint32_t cp = 0x80; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp < 0xE000) continue;
+        auto point = static_cast<utf8proc_int32_t>(cp);
+        int first = utf8_encode(cp, text);
+        int width = utf8proc_charwidth(point);
+        bool replaced = width == 0 || (cp < 0xA0) || is_bidi_control(cp);
+        int expected_width = replaced ? 1 : width > 2 ? 2 : width;
+        for (uint32_t after : followers) {
+            int length = first + utf8_encode(after, text + first);
+            utf8proc_int32_t state = 0;
+            bool joined = !utf8proc_grapheme_break_stateful(point, static_cast<utf8proc_int32_t>(after), &state);
+            Utf8Char c = utf8_char_at(text, length, 0);
+            if (c.end != (joined ? length : first) || c.width != expected_width) {
+                ADD_FAILURE() << std::hex << "U+" << cp << " before U+" << after << ": end " << c.end
+                              << " width " << c.width;
+                return;
+            }
+        }
+    }
+}
+
+TEST(Utf8Columns, SkipStopsAtTheFirstCharacterReachingPastTheColumn) {
+    // 0123456789, tab to 12, wide at 12-13, h + mark at 14, x at 15, then eight letters and a mark.
+    std::string text = "0123456789\t\xE6\x97\xA5h\xCC\x81xabcdefgh\xCC\x81";
+    struct Want {
+        int target, pos, column;
+    } wants[] = {{0, 0, 0}, {8, 8, 8}, {10, 10, 10}, {11, 10, 10}, {12, 11, 12}, {13, 11, 12},
+                 {14, 14, 14}, {15, 17, 15}, {16, 18, 16}, {23, 25, 23}, {24, 28, 24}, {99, 28, 24}};
+    for (const Want& w : wants) {
+        int pos = 0, column = 0;
+        utf8_skip_to_column(bytes(text), size(text), pos, column, w.target, 4);
+        EXPECT_EQ(pos, w.pos) << w.target;
+        EXPECT_EQ(column, w.column) << w.target;
+    }
 }
