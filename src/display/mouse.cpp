@@ -4,6 +4,8 @@
 #include "config/config.h"
 #include "display/right_click_menu.h"
 #include "display/text_window.h"
+#include "edit/primary_selection.h"
+#include "edit/selection.h"
 #include "edit/view.h"
 #include "loop/commands.h"
 #include "loop/key_reader.h"
@@ -36,6 +38,17 @@ int right_click(int col, int row) {
     update_view();
     mark_all_rows();
     return command;
+}
+
+// The middle button pastes the primary selection at the click, as X programs
+// do: not through the kill buffer or the clipboard. The text is taken before
+// the selection it may come from ends.
+bool middle_click(int col, int row) {
+    bool got = fetch_primary_paste();
+    if (current_buffer()->anchor_line) clear_selection();
+    place_at_cell(col, row);
+    redraw_screen();
+    return got;
 }
 
 }  // namespace
@@ -75,6 +88,15 @@ int mouse_in_text() {
         int width = screen.width;
         if (col < 0 || row < 0 || col >= width || row >= screen.height) continue;
         bool in_text = col < width - 1;
+
+        if (mouse_middle) {
+            mouse_middle = false;
+            if (row > 0 && in_text && buttons == 0) {
+                if (middle_click(col, row)) return MOUSE_PASTE;
+                acted = true;
+            }
+            continue;
+        }
 
         if (buttons == LEFT && row > 0 && in_text) {
             acted = true;

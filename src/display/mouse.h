@@ -2,7 +2,10 @@
 #pragma once
 
 // Follows the mouse until something else needs attention: a CommandId to run,
-// -1 when nothing was done, -2 when something was done but no command follows.
+// -1 when nothing was done, -2 when something was done but no command follows,
+// MOUSE_PASTE after a middle click that has text to paste at the cursor
+// (take_primary_paste), which runs as a paste.
+constexpr int MOUSE_PASTE = -3;
 int mouse_in_text();
 
 // Puts the cursor at the text under a screen cell; a cell at or below the end

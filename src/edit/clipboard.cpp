@@ -6,6 +6,7 @@
 
 #include "display/message_line.h"
 #include "edit/kill_buffer.h"
+#include "edit/primary_selection.h"
 #include "edit/selection.h"
 #include "model/buffer.h"
 #include "model/edit_primitives.h"
@@ -35,6 +36,10 @@ std::string cp437_text_as_utf8(const std::string& text) {
     return out;
 }
 
+std::string text_for_clipboard(const Buffer* from, std::string text) {
+    return eight_bit_text(from) ? cp437_text_as_utf8(text) : text;
+}
+
 std::string kill_text_for_clipboard(const Buffer* kill) {
     std::string text;
     for (const Line* line = kill->first_line; line; line = line->next()) {
@@ -53,9 +58,8 @@ void send_kill_to_clipboard() {
         alert("Clipboard not available");
         return;
     }
-    std::string text = kill_text_for_clipboard(kill);
     // The kill buffer holds what was cut from the current buffer, in its encoding.
-    if (eight_bit_text(current_buffer())) text = cp437_text_as_utf8(text);
+    std::string text = text_for_clipboard(current_buffer(), kill_text_for_clipboard(kill));
     if (!text.empty() && !clipboard_put_text(text.data(), text.size())) alert("Error sending data to clipboard");
 }
 
@@ -106,7 +110,7 @@ bool utf8_text_as_cp437(std::string& text) {
 
 void insert_pasted_text() {
     std::string text;
-    if (!term_take_pasted_text(text)) return;
+    if (!take_primary_paste(text) && !term_take_pasted_text(text)) return;
     Buffer* buffer = current_buffer();
     if (!(buffer->flags & (BUF_BINARY | BUF_HEX | BUF_UTF8)) && !utf8_text_as_cp437(text)) return;
     if (has_selection()) cut_selection(false);

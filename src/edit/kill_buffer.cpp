@@ -7,6 +7,7 @@
 
 #include "display/message_line.h"
 #include "edit/clipboard.h"
+#include "edit/primary_selection.h"
 #include "edit/selection.h"
 #include "edit/view.h"
 #include "edit/wordwrap.h"
@@ -97,6 +98,8 @@ void kill_start(void (*handler)(KeyCode)) {
 void cut_selection(bool to_kill) {
     Buffer* buffer = current_buffer();
     SelectionRange range = selection_range(false);
+    // The primary selection keeps the text before the cursor leaves its end.
+    selection_ending();
     buffer->cursor_line = range.start_line;
     buffer->cursor_index = range.start_index;
     buffer->cursor_column = display_column(buffer->cursor_line, buffer->cursor_index);

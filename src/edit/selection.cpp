@@ -1,6 +1,7 @@
 #include "edit/selection.h"
 
 #include "display/text_window.h"
+#include "edit/primary_selection.h"
 #include "model/buffer.h"
 
 bool has_selection() {
@@ -11,8 +12,9 @@ bool has_selection() {
     return false;
 }
 
-SelectionRange selection_range(bool trim) {
-    Buffer* buffer = current_buffer();
+SelectionRange selection_range(bool trim) { return selection_range_in(current_buffer(), trim); }
+
+SelectionRange selection_range_in(const Buffer* buffer, bool trim) {
     Line* anchor = buffer->anchor_line ? buffer->anchor_line : buffer->cursor_line;
     int anchor_index = buffer->anchor_line ? buffer->anchor_index : buffer->cursor_index;
     SelectionRange range;
@@ -45,6 +47,7 @@ void selection_range(bool trim, Line*& start_line, int& start_index, Line*& end_
 void clear_selection() {
     Buffer* buffer = current_buffer();
     if (!buffer || !buffer->anchor_line) return;
+    selection_ending();
     buffer->anchor_line = nullptr;
     buffer->anchor_index = 0;
     buffer->selection_span = 0;

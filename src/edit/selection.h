@@ -2,6 +2,7 @@
 // from the anchor to the cursor.
 #pragma once
 
+struct Buffer;
 struct Line;
 
 struct SelectionRange {
@@ -17,6 +18,8 @@ bool has_selection();
 // Start and end in text order. With trim, a start at the end of its line moves
 // to the next visible line and an end at index 0 to the end of the previous one.
 SelectionRange selection_range(bool trim);
+// The same for any buffer's anchor and cursor (the anchor set).
+SelectionRange selection_range_in(const Buffer* buffer, bool trim);
 void selection_range(bool trim, Line*& start_line, int& start_index, Line*& end_line, int& end_index);
 void clear_selection();
 // Anchors the selection at the cursor.

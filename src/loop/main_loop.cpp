@@ -5,6 +5,7 @@
 #include "display/text_window.h"
 #include "edit/folding.h"
 #include "edit/movement.h"
+#include "edit/primary_selection.h"
 #include "edit/selection.h"
 #include "loop/commands.h"
 #include "loop/key_reader.h"
@@ -84,6 +85,10 @@ bool choose_command(bool playing, bool& redraw_pending, Choice& choice) {
         last_command = -1;
         if (Buffer* b = current_buffer()) b->last_command = -1;
     }
+    if (command == MOUSE_PASTE) {
+        choice = {C_INSERT, KEY_PASTE, 0};
+        return true;
+    }
     if (command < 0) return false;
     choice = {command, 0, 0};
     return true;
@@ -151,6 +156,8 @@ void main_loop(int first_line, const char* search_text) {
             macro_state = MACRO_IDLE;
             playing = false;
         }
+        // The selection a command or a drag made is offered as the primary selection.
+        note_selection();
         if (!input_queued(false) && (redraw_pending || screen.resize != ResizeState::none)) {
             redraw_screen();
             redraw_pending = false;

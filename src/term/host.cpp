@@ -5,6 +5,7 @@
 #include <cstdio>
 
 Host* host = nullptr;
+bool (*primary_text_source)(std::string& text) = nullptr;
 
 void message_box(const char* format, ...) {
     while (*format == '\n') ++format;
@@ -28,3 +29,8 @@ bool clipboard_available() { return host != nullptr; }
 bool clipboard_has_text() { return host && host->clipboard_has_text(); }
 bool clipboard_put_text(const char* bytes, size_t length) { return host && host->clipboard_put_text(bytes, length); }
 bool clipboard_get_text(std::string& text) { return host && host->clipboard_get_text(text); }
+void primary_selection_made() {
+    if (host) host->selection_made();
+}
+bool primary_owned() { return host && host->primary_owned(); }
+bool primary_get_text(std::string& text) { return host && host->primary_get_text(text); }

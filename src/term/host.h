@@ -33,6 +33,14 @@ public:
     virtual bool clipboard_put_text(const char* bytes, size_t length) = 0;
     virtual bool clipboard_get_text(std::string& text) = 0;
     virtual void message_box(const char* text) = 0;
+    // The X primary selection: what is selected, pasted with the middle button.
+    // selection_made: the editor holds a new or changed selection, which the host
+    // claims; it asks primary_text_source for the text only when a program wants
+    // it. primary_owned: that claim stands (no other program took the selection).
+    virtual void selection_made() {}
+    virtual bool primary_owned() { return false; }
+    // Another program's primary selection, UTF-8.
+    virtual bool primary_get_text(std::string&) { return false; }
     // Hand the screen to an external program and take it back afterwards.
     virtual void suspend() {}
     virtual void resume() {}
@@ -68,3 +76,11 @@ bool clipboard_available();
 bool clipboard_has_text();
 bool clipboard_put_text(const char* bytes, size_t length);
 bool clipboard_get_text(std::string& text);
+
+// The text of vux's primary selection, UTF-8 with LF line ends, set by the
+// editor; the host calls it on the editor thread, at its waits for input.
+// False when there is none.
+extern bool (*primary_text_source)(std::string& text);
+void primary_selection_made();
+bool primary_owned();
+bool primary_get_text(std::string& text);

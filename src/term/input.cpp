@@ -16,6 +16,7 @@
 LiveMouse live_mouse;
 int mouse_column = -1, mouse_row = -1, mouse_buttons = 0, mouse_scale = 1;
 int mouse_wheel = 0;
+bool mouse_middle = false;
 
 namespace {
 
@@ -216,15 +217,18 @@ bool term_poll_mouse() {
     term_refresh();
     mouse_buttons = live_mouse.buttons.load() | live_mouse.pressed.exchange(0);
     mouse_wheel = live_mouse.wheel.exchange(0);
+    mouse_middle = live_mouse.middle.exchange(0) > 0;
     int column, row;
     pointer_cell(column, row);
-    bool changed = column != last_column || row != last_row || mouse_buttons != 0 || mouse_wheel != 0;
+    bool changed =
+        column != last_column || row != last_row || mouse_buttons != 0 || mouse_wheel != 0 || mouse_middle;
     last_column = column;
     last_row = row;
     if (macro_recording()) {
         if (changed) show_message_text("Can't record mouse actions in a macro", 0);
         mouse_buttons = 0;
         mouse_wheel = 0;
+        mouse_middle = false;
         changed = false;
     } else {
         mouse_column = column;
@@ -241,7 +245,7 @@ bool term_mouse_changed(int* column, int* row) {
     if (column) *column = c;
     if (row) *row = r;
     int buttons = live_mouse.buttons.load() | live_mouse.pressed.load();
-    if (live_mouse.wheel.load() != 0) return true;
+    if (live_mouse.wheel.load() != 0 || live_mouse.middle.load() != 0) return true;
     return c != mouse_column || r != mouse_row || buttons != mouse_buttons || buttons != 0;
 }
 
@@ -309,7 +313,9 @@ void reset_input() {
     live_mouse.buttons = 0;
     live_mouse.pressed = 0;
     live_mouse.wheel = 0;
+    live_mouse.middle = 0;
     mouse_wheel = 0;
+    mouse_middle = false;
     mouse_column = mouse_row = -1;
     mouse_buttons = 0;
     mouse_scale = 1;

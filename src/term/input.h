@@ -28,6 +28,10 @@ struct LiveMouse {
     std::atomic<int> pressed{0};
     // Wheel notches since the editor's last poll: positive away from the user (up).
     std::atomic<int> wheel{0};
+    // Middle-button presses since the editor's last poll (the window host's:
+    // on X they paste the primary selection). Not a button of `buttons`, so
+    // every loop that follows the buttons goes on as before.
+    std::atomic<int> middle{0};
 };
 extern LiveMouse live_mouse;
 
@@ -35,6 +39,8 @@ extern LiveMouse live_mouse;
 extern int mouse_column, mouse_row, mouse_buttons, mouse_scale;
 // Wheel notches the last poll found (positive up); whoever acts on them sets it to 0.
 extern int mouse_wheel;
+// Whether the last poll found a middle-button press; whoever acts on it sets it false.
+extern bool mouse_middle;
 
 KeyCode term_get_key();
 // RawKey::held of the key term_get_key returned last.

@@ -38,6 +38,7 @@
 #include "term/sdl/sdl_keys.h"
 #include "term/sdl/sdl_painter.h"
 #include "term/sdl/sdl_placement.h"
+#include "term/sdl/sdl_primary.h"
 #include "term/sdl/sdl_x11.h"
 #include "tools/launch.h"
 
@@ -237,8 +238,14 @@ public:
         std::lock_guard lock(alt_mutex_);
         if (alt_seen_ >= 2) alt_polled_ = true;
     }
-    void editor_waiting() override { editor_waits(); }
-    void editor_idle() override { editor_waits(); }
+    void editor_waiting() override {
+        editor_waits();
+        give_primary_text();
+    }
+    void editor_idle() override {
+        editor_waits();
+        give_primary_text();
+    }
     std::string tool_terminal() const override { return find_tool_terminal(); }
     bool wants_tool_terminal() const override { return true; }
     bool visible() const override { return visible_; }
@@ -266,6 +273,18 @@ public:
         if (!call(RequestKind::message, text)) std::fprintf(stderr, "%s\n", text);
     }
     void shut_down() override { call(RequestKind::shut_down, ""); }
+    void selection_made() override {
+        if (on_x11_) primary_.claim();
+    }
+    bool primary_owned() override { return on_x11_ && primary_.owned(); }
+    bool primary_get_text(std::string& text) override {
+        if (!on_x11_) return false;
+        unsigned long owner = x11::selection_owner(true);
+        if (!owner) return false;
+        // Its own, still being claimed: the editor's text, not a request to itself.
+        if (owner == primary_.window()) return primary_text_source && primary_text_source(text);
+        return x11::read_selection(true, text) && !text.empty();
+    }
 
     // Main thread: starts the window thread and waits until the window exists.
     bool start(std::string& error) {
@@ -294,6 +313,14 @@ private:
     bool own_clipboard() {
         unsigned long owner = x11::selection_owner(false);
         return owner && owner == clipboard_owner_.load();
+    }
+
+    // A program asked for the primary selection: the editor, now waiting, gives its text.
+    void give_primary_text() {
+        if (!on_x11_ || !primary_.text_wanted()) return;
+        std::string text;
+        bool has = primary_text_source && primary_text_source(text);
+        primary_.give(has, std::move(text));
     }
 
     // The editor is about to wait for input: an alt key let through has been read.
@@ -384,6 +411,8 @@ private:
     std::atomic<unsigned long> clipboard_owner_{0};
     std::atomic<bool> visible_{true};
     std::string clipboard_text_;
+    std::atomic<bool> on_x11_{false};
+    x11::PrimaryOwner primary_{term_wake_editor};
 
     std::deque<BoxJob> boxes_;
     std::thread box_thread_;
@@ -453,6 +482,7 @@ bool SdlHost::create_window() {
         SDL_FreeSurface(icon);
     }
     if (x11::attach(window_)) {
+        on_x11_ = true;
         x11::on_display_lost(display_lost);
         // The window manager resizes in whole cells while the edge is dragged.
         x11::set_size_hints(cw, ch, 8, 8);
@@ -589,6 +619,14 @@ void SdlHost::event(const SDL_Event& e) {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            // The middle button only clicks (it pastes the primary selection).
+            if (e.button.button == SDL_BUTTON_MIDDLE) {
+                if (e.type != SDL_MOUSEBUTTONDOWN || !keyboard_.focused || modal) break;
+                mouse_at(e.button.x, e.button.y);
+                live_mouse.middle.fetch_add(1);
+                term_wake_editor();
+                break;
+            }
             int bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
             if (!bit || !keyboard_.focused || (modal && e.type == SDL_MOUSEBUTTONDOWN)) break;
             int buttons = live_mouse.buttons.load();

@@ -21,6 +21,16 @@ Display* display = nullptr;
 Window window = 0;
 void (*display_lost)() = nullptr;
 
+int (*sdl_error_handler)(Display*, XErrorEvent*) = nullptr;
+
+// vux's own connections (reading a selection, serving the primary one) meet
+// windows that went away meanwhile; such errors are no reason to end, as
+// Xlib's own handler would. The window's connection keeps SDL's handler.
+int side_connection_error(Display* d, XErrorEvent* e) {
+    if (d == display && sdl_error_handler) return sdl_error_handler(d, e);
+    return 0;
+}
+
 // Xlib ends the process when this returns; vux saves its work first.
 int io_error(Display*) {
     if (display_lost) display_lost();
@@ -112,6 +122,7 @@ bool attach(SDL_Window* sdl_window) {
     if (!SDL_GetWindowWMInfo(sdl_window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
     display = info.info.x11.display;
     window = info.info.x11.window;
+    sdl_error_handler = XSetErrorHandler(side_connection_error);
     return true;
 }
 

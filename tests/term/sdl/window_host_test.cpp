@@ -315,10 +315,10 @@ protected:
     void type(const std::string& text) { xdotool({"type", "--delay", "30", text}); }
 
     // The headless grid for the same file, size and keys, in the same directory.
-    Grid headless(const std::string& keys, int w, int h) {
+    Grid headless(const std::string& keys, int w, int h, const std::string& file = "a.c") {
         std::ofstream(dir_ / "keys") << keys;
         std::string size = "-" + std::to_string(w) + "x" + std::to_string(h);
-        pid_t pid = spawn({VUX_BINARY, "--headless", "--keys", "keys", "--dump", "dump", "--dump-attrs", size, "a.c"},
+        pid_t pid = spawn({VUX_BINARY, "--headless", "--keys", "keys", "--dump", "dump", "--dump-attrs", size, file},
                           env(), nullptr, dir_.c_str());
         EXPECT_EQ(wait_exit(pid), 124);
         return parse_dump(read_file(dir_ / "dump"), w, h);
@@ -587,6 +587,78 @@ TEST_F(WindowHost, ClipboardTakesLargePastesAndKeepsCopies) {
                          dir_.c_str());
     ASSERT_EQ(wait_exit(reader), 0);
     EXPECT_EQ(difference(read_file(dir_ / "copied"), "int main() {\n    return 0;\n"), "");
+}
+
+// Selected text is the primary selection, as UTF-8 with LF line ends, also
+// after the selection ends; the middle button pastes the primary selection at
+// the click as one undo step (vux's own and another program's, converted to an
+// 8-bit buffer's code page), leaving the clipboard as it was.
+TEST_F(WindowHost, SelectingSetsThePrimarySelectionAndTheMiddleButtonPastesIt) {
+    if (!executable("/usr/bin/xclip")) GTEST_SKIP() << "no xclip";
+    use_own_display();
+    auto run = [&](const std::string& command) {
+        pid_t pid = spawn({"/bin/sh", "-c", command}, env(), nullptr, dir_.c_str());
+        EXPECT_EQ(wait_exit(pid), 0) << command;
+    };
+    const std::string original = "caf\x82 au lait\nsecond line\nthird\n";  // 8-bit: é is 0x82
+    std::ofstream(dir_ / "t.txt") << original;
+    std::ofstream(dir_ / "clip.txt") << "on the clipboard";
+    run("exec /usr/bin/xclip -selection clipboard -i clip.txt");
+    start({"-80x25", "t.txt"});
+    int col, row;
+    // The screen shows the same text as the headless host's for `file`.
+    auto shows = [&](const std::string& file_text) {
+        std::ofstream(dir_ / "expected.txt") << file_text;
+        return settles_to(headless("", 80, 25, "expected.txt"), col, row, 24);
+    };
+
+    xdotool({"key", "shift+Down", "shift+Right", "shift+Right", "shift+Right"});
+    ASSERT_EQ(settles_to(headless("shift+Down shift+Right shift+Right shift+Right", 80, 25, "t.txt"), col, row), "");
+    run("exec /usr/bin/xclip -o -selection primary > primary.txt");
+    EXPECT_EQ(read_file(dir_ / "primary.txt"), "caf\xC3\xA9 au lait\nsec");
+
+    // vux's own selection, pasted at the end of the last line; it stays the
+    // primary selection once the click has ended it.
+    xtest({cell_on_screen(5, 2, 80, 25), "b2+", "b2-"});
+    const std::string pasted = "caf\x82 au lait\nsecond line\nthirdcaf\x82 au lait\nsec\n";
+    ASSERT_EQ(shows(pasted), "");
+    EXPECT_EQ(col, 3);
+    EXPECT_EQ(row, 3);
+    run("exec /usr/bin/xclip -o -selection primary > primary.txt");
+    EXPECT_EQ(read_file(dir_ / "primary.txt"), "caf\xC3\xA9 au lait\nsec");
+    // One undo step takes the whole paste back.
+    xdotool({"key", "ctrl+BackSpace"});
+    ASSERT_EQ(shows(original), "");
+
+    // Another program's primary selection, in the code page of the buffer.
+    std::ofstream(dir_ / "other.txt") << "Gr\xC3\xBC\xC3\x9F" "e ";  // Grüße
+    run("exec /usr/bin/xclip -selection primary -i other.txt");
+    xtest({cell_on_screen(0, 1, 80, 25), "b2+", "b2-"});
+    const std::string other = "caf\x82 au lait\nGr\x81\xE1" "e second line\nthird\n";
+    ASSERT_EQ(shows(other), "");
+    xdotool({"key", "ctrl+z"});  // Save and quit
+    ASSERT_EQ(wait_exit(pid_), 0);
+    pid_ = -1;
+    EXPECT_EQ(read_file(dir_ / "t.txt"), other);
+    run("exec /usr/bin/xclip -o -selection clipboard > clipboard.txt");
+    EXPECT_EQ(read_file(dir_ / "clipboard.txt"), "on the clipboard");
+}
+
+// A large selection reaches another program whole (it goes in parts, INCR).
+TEST_F(WindowHost, ALargeSelectionIsThePrimarySelectionWhole) {
+    if (!executable("/usr/bin/xclip")) GTEST_SKIP() << "no xclip";
+    use_own_display();
+    std::string big;
+    for (int i = 0; big.size() < 3u * 1024 * 1024; ++i) big += "line " + std::to_string(i) + " of the selection\n";
+    std::ofstream(dir_ / "big.txt") << big;
+    start({"-80x25", "big.txt"});
+    xdotool({"key", "ctrl+shift+End"});
+    int col, row;
+    ASSERT_EQ(settles_to(headless("ctrl+shift+End", 80, 25, "big.txt"), col, row), "");
+    pid_t reader = spawn({"/bin/sh", "-c", "exec /usr/bin/xclip -o -selection primary > primary.txt"}, env(), nullptr,
+                         dir_.c_str());
+    ASSERT_EQ(wait_exit(reader), 0);
+    EXPECT_EQ(difference(read_file(dir_ / "primary.txt"), big), "");
 }
 
 // With a window manager (openbox): the window opens where it was, never
