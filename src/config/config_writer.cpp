@@ -100,14 +100,14 @@ bool write_config_file(const std::string& path) {
 void save_config() {
     std::string path = config_file_path();
     std::string text = "Writing " + path;
-    show_message_text(text.c_str(), 0);
+    show_utf8_message(text.c_str(), 0);
     if (!write_config_file(path)) {
         alert(error_text());
         return;
     }
     // The command's result: it must outlast the redraw that follows the command.
     text = "Saved " + path;
-    show_message_text(text.c_str(), 1);
+    show_utf8_message(text.c_str(), 1);
 }
 
 void cmd_save_config(KeyCode) { save_config(); }

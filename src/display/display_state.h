@@ -38,7 +38,10 @@ inline uint32_t utf8_cell(uint32_t shown) {
     if (shown >= UTF8_BAD_BYTE) return shown - UTF8_BAD_BYTE;
     return shown < 0x80 ? shown : CELL_CODE_POINT | shown;
 }
-// Writes text from the text cursor, dropping what falls at or beyond column end.
+// Writes text from the text cursor, dropping what falls at or beyond column end:
+// UTF-8 when utf8 is set, else code page 437 bytes; without it, in the current
+// buffer's encoding (the text may quote the buffer).
+void put_text_to(const char* text, int end, bool utf8);
 void put_text_to(const char* text, int end);
 
 // Builds a zero-terminated text in a fixed buffer, cutting what does not fit.

@@ -40,7 +40,8 @@ Counts count_buffer(const Buffer* buffer) {
 
 void put_line(int x, int y, int end, const char* text) {
     term_goto(x, y);
-    put_text_to(text, end);
+    // The lines hold the name (UTF-8) and numbers.
+    put_text_to(text, end, true);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "config/config.h"
 #include "display/display_state.h"
 #include "display/text_window.h"
+#include "model/line.h"
 #include "term/host.h"
 #include "term/screen.h"
 #include "ui/frame.h"
@@ -20,12 +21,12 @@ void draw_message(int mode, int width) {
         row = screen.height - 2;
         term_goto(2, row);
         // Blanks up to column width - 3 keep the box's right border.
-        put_text_to(message_text, width - 2);
+        put_text_to(message_text, width - 2, message_utf8 || utf8_buffer());
         clear_to(width - 2);
     } else {
         row = screen.height - 1;
         term_goto(0, row);
-        put_text_to(message_text, width);
+        put_text_to(message_text, width, message_utf8 || utf8_buffer());
         clear_to(width);
     }
     term_set_attr(static_cast<Attr>(NormCol));
@@ -37,15 +38,28 @@ void draw_message(int mode, int width) {
 
 void show_message(int mode) { draw_message(mode, drawing_width()); }
 
-void show_message_text(const char* text, int mode) {
+namespace {
+
+void set_message_text(const char* text, bool utf8) {
     std::strncpy(message_text, text, MESSAGE_SIZE - 1);
     message_text[MESSAGE_SIZE - 1] = 0;
+    message_utf8 = utf8;
+}
+
+}  // namespace
+
+void show_message_text(const char* text, int mode) {
+    set_message_text(text, false);
+    show_message(mode);
+}
+
+void show_utf8_message(const char* text, int mode) {
+    set_message_text(text, true);
     show_message(mode);
 }
 
 void show_progress_message(const char* text) {
-    std::strncpy(message_text, text, MESSAGE_SIZE - 1);
-    message_text[MESSAGE_SIZE - 1] = 0;
+    set_message_text(text, true);
     draw_message(0, screen.width);
 }
 

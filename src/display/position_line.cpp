@@ -14,6 +14,7 @@ int characters_before(const Line* line, int index, int limit) {
 void show_position() {
     Buffer* buffer = current_buffer();
     describe_buffer(message_text, buffer, false);
+    message_utf8 = true;  // the name, and the code under the cursor as a number
     TextOut text(message_text, MESSAGE_SIZE, true);
     const Line* line = buffer->cursor_line;
     int index = buffer->cursor_index;

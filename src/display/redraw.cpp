@@ -315,5 +315,6 @@ void display_buffer_changed() {
         return;
     }
     describe_buffer(message_text, current_buffer(), true);
+    message_utf8 = true;
     show_message(1);
 }

@@ -19,6 +19,7 @@ char last_title[256] = {};
 long last_file_check = 0;
 bool scroll_bar_dirty = false;
 char message_text[MESSAGE_SIZE] = {};
+bool message_utf8 = false;
 int message_mode = 0;
 
 void reset_display_state() {
@@ -28,6 +29,7 @@ void reset_display_state() {
     last_file_check = 0;
     scroll_bar_dirty = false;
     message_text[0] = 0;
+    message_utf8 = false;
     message_mode = 0;
 }
 
@@ -92,7 +94,10 @@ void clear_to(int end) {
 
 void put_text_to(const char* text, int end) {
     // Text shown for a UTF-8 buffer (a search text, a name) is UTF-8 too.
-    bool utf8 = utf8_buffer();
+    put_text_to(text, end, utf8_buffer());
+}
+
+void put_text_to(const char* text, int end, bool utf8) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     int length = static_cast<int>(std::strlen(text));
     for (int i = 0; i < length;) {

@@ -239,7 +239,7 @@ static void show_reading(const char* name, uint32_t flags, long size) {
     if (flags & OPEN_BINARY) text += "(bin) ";
     else if (flags & OPEN_HEX) text += "(hex) ";
     text += name;
-    show_message_text(text.c_str(), 0);
+    show_utf8_message(text.c_str(), 0);
     if (size < 0 || size >= READING_SHOWN_FROM) term_refresh();
 }
 

@@ -72,7 +72,7 @@ void show_entry_message(Buffer* browser) {
     int count = count_lines(browser, browser->cursor_line, &number);
     browser->line_number_cache = number;
     browser->line_number_line = browser->cursor_line;
-    show_message_text(browse_entry_message(number, count, browser->cursor_line).c_str(), 2);
+    show_utf8_message(browse_entry_message(number, count, browser->cursor_line).c_str(), 2);
 }
 
 // Opens the entry's file at its line and column; false when the open failed.

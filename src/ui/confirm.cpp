@@ -18,9 +18,8 @@ void draw_confirm_box(Dialog* d) {
     draw_frame(d->title, d->x, d->y, d->width, d->height, true);
     term_set_attr(static_cast<Attr>(UICol));
     term_goto(d->x + 4, d->y + 2);
-    int room = d->width - 6;
-    int length = static_cast<int>(std::strlen(d->text));
-    put_text(d->text, length < room ? length : room);
+    // The questions quote names, which are UTF-8.
+    put_utf8_text(d->text, static_cast<int>(std::strlen(d->text)), d->width - 6);
     term_putc('?');
     term_set_attr(static_cast<Attr>(NormCol));
 }
@@ -69,7 +68,7 @@ bool confirm(const char* title, const char* prefix, const char* question) {
     question_text[0] = 0;
     if (prefix) std::strncat(question_text, prefix, sizeof question_text - 1);
     if (question) std::strncat(question_text, question, sizeof question_text - 1 - std::strlen(question_text));
-    int width = static_cast<int>(std::strlen(question_text)) + 14;
+    int width = utf8_text_cells(question_text, static_cast<int>(std::strlen(question_text))) + 14;
     if (width < 32) width = 32;
     // The box stays on the screen; a long text is cut at its right border.
     if (width > screen.width - 2) width = screen.width - 2;

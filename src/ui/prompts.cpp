@@ -30,13 +30,13 @@ void wait_buttons_up() {
 }  // namespace
 
 void alert(const char* message) {
+    // Error texts quote names and paths, which are UTF-8.
     int length = static_cast<int>(std::strlen(message));
-    Box box = open_box("Error", length + 20);
+    Box box = open_box("Error", utf8_text_cells(message, length) + 20);
     term_hide_cursor();
     term_goto(box.x + 5, box.y + 2);
     term_set_attr(static_cast<Attr>(UICol));
-    int room = box.width - 6;
-    put_text(message, length < room ? length : room);
+    put_utf8_text(message, length, box.width - 6);
     term_flush_keys();
     wait_buttons_up();
     for (;;) {
