@@ -96,6 +96,10 @@ void BM_ForwardRelaxed(benchmark::State& state) { missing_string(state, SEARCH_R
 void BM_ForwardRelaxedPunctuation(benchmark::State& state) {
     missing_string(state, SEARCH_RELAXED, true, "state->missing");
 }
+// Every comment of the file starts with the pattern's first byte and its first two bytes.
+void BM_ForwardCommentPivot(benchmark::State& state) {
+    missing_string(state, SEARCH_RELAXED, true, "/* missing */");
+}
 void BM_ForwardCaseSensitive(benchmark::State& state) { missing_string(state, SEARCH_CASE, true, "missing_name"); }
 void BM_ForwardKeyword(benchmark::State& state) { missing_string(state, SEARCH_KEYWORD, true, "value"); }
 void BM_BackwardRelaxed(benchmark::State& state) { missing_string(state, SEARCH_RELAXED, false, "missing_name"); }
@@ -122,6 +126,7 @@ void BM_WholeWordEveryLine(benchmark::State& state) {
 
 BENCHMARK(BM_ForwardRelaxed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForwardRelaxedPunctuation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ForwardCommentPivot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForwardCaseSensitive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ForwardKeyword)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackwardRelaxed)->Unit(benchmark::kMillisecond);

@@ -80,7 +80,7 @@ bool word_bounded(const SearchPattern& p, const unsigned char* text, int length,
 }
 
 // Column of the next pivot byte whose column - pivot lies in [from, last], or -1.
-int next_candidate(const SearchPattern& p, const unsigned char* text, int from, int last) {
+int next_pivot(const SearchPattern& p, const unsigned char* text, int from, int last) {
     const unsigned char* start = text + from + p.pivot;
     size_t span = static_cast<size_t>(last - from + 1);
     const void* a = std::memchr(start, p.pivot_a, span);
@@ -89,6 +89,19 @@ int next_candidate(const SearchPattern& p, const unsigned char* text, int from, 
         if (const void* b = std::memchr(start, p.pivot_b, narrowed)) a = b;
     }
     return a ? static_cast<int>(static_cast<const unsigned char*>(a) - text) - p.pivot : -1;
+}
+
+// The first column in [from, last] whose pivot and second bytes both fit, or
+// -1: a line of code has a pivot byte on nearly every line (a "/" or "*" of
+// its comments), but seldom both.
+int next_candidate(const SearchPattern& p, const unsigned char* text, int from, int last) {
+    for (;;) {
+        int column = next_pivot(p, text, from, last);
+        if (column < 0 || p.second < 0) return column;
+        unsigned char c = text[column + p.second];
+        if (c == p.second_a || c == p.second_b) return column;
+        from = column + 1;
+    }
 }
 
 // Column of the last pivot byte whose column - pivot lies in [0, from], or -1.
@@ -103,9 +116,8 @@ int previous_candidate(const SearchPattern& p, const unsigned char* text, int fr
     return a ? static_cast<int>(static_cast<const unsigned char*>(a) - text) - p.pivot : -1;
 }
 
-}  // namespace
-
-SearchPattern make_pattern(const char* text, int mode, bool utf8) {
+// The pattern with its pivot chosen.
+SearchPattern pivoted_pattern(const char* text, int mode, bool utf8) {
     SearchPattern p;
     p.mode = mode == SEARCH_CASE || mode == SEARCH_KEYWORD ? mode : SEARCH_RELAXED;
     p.utf8 = utf8;
@@ -161,6 +173,36 @@ SearchPattern make_pattern(const char* text, int mode, bool utf8) {
             }
     p.pivot_a = p.text[p.pivot];
     p.pivot_b = p.mode == SEARCH_RELAXED ? upper(p.pivot_a) : p.pivot_a;
+    return p;
+}
+
+// The second byte: the one farthest from the pivot that a match must hold as
+// it is (or as either case of an ASCII letter in relaxed mode), preferably
+// another byte than the pivot's. In a UTF-8 buffer's relaxed search a byte of
+// 0x80 and above may match other bytes of the same folded character: never it.
+void choose_second(SearchPattern& p) {
+    int same = -1;
+    for (int i = p.length - 1; i >= 0; --i) {
+        unsigned char c = p.text[i];
+        if (i == p.pivot || (p.utf8 && p.mode == SEARCH_RELAXED && c >= 0x80)) continue;
+        if (c == p.pivot_a) {
+            if (same < 0) same = i;
+            continue;
+        }
+        p.second = i;
+        break;
+    }
+    if (p.second < 0) p.second = same;
+    if (p.second < 0) return;
+    p.second_a = p.text[p.second];
+    p.second_b = p.mode == SEARCH_RELAXED ? upper(p.second_a) : p.second_a;
+}
+
+}  // namespace
+
+SearchPattern make_pattern(const char* text, int mode, bool utf8) {
+    SearchPattern p = pivoted_pattern(text, mode, utf8);
+    choose_second(p);
     return p;
 }
 

@@ -4,14 +4,18 @@
 enum : int { SEARCH_RELAXED = 0, SEARCH_CASE = 1, SEARCH_KEYWORD = 2 };
 
 // A search string prepared for scanning: a pivot byte of it is located with
-// memchr/memrchr (both cases of a letter in relaxed mode) and only candidate
-// columns are compared in full.
+// memchr/memrchr (both cases of a letter in relaxed mode), forward together
+// with a second byte of it, and only candidate columns are compared in full.
 struct SearchPattern {
     unsigned char text[80];  // lower-cased in relaxed mode
     int length = 0;
     int mode = SEARCH_RELAXED;
     int pivot = 0;           // index of the scanned byte in text
     unsigned char pivot_a = 0, pivot_b = 0;  // equal unless a letter in relaxed mode
+    // A second byte that a match must hold, checked together with the pivot
+    // so that few candidates are compared in full; none (-1) for one byte.
+    int second = -1;
+    unsigned char second_a = 0, second_b = 0;
     // Text of a UTF-8 buffer: relaxed mode folds the case of every letter
     // (simple case folding, where both forms take the same bytes) and
     // keyword mode takes Unicode letters and digits as word characters.

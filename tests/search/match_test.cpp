@@ -87,6 +87,31 @@ TEST(MatchScan, EmptyLineWithoutTextInEveryMode) {
         }
 }
 
+// The forward scan passes over a pivot byte whose second byte does not fit:
+// that byte must still take every form the rules let it take.
+TEST(MatchScan, SecondByteTakesWhatTheRulesAccept) {
+    const struct {
+        int mode;
+        bool utf8;
+        const char* pattern;
+        const char* line;
+        int first;
+    } cases[] = {
+        {SEARCH_RELAXED, false, "count", "xcoun COUNT", 6},       // the other case of a letter
+        {SEARCH_RELAXED, false, "/*x", "/* a /*X", 5},            // a frequent pivot, a letter after it
+        {SEARCH_RELAXED, true, "caf\xc3\xa9", "cafe CAF\xc3\x89", 5},  // never a byte of a folded character
+        {SEARCH_RELAXED, true, "\xc3\xa9t\xc3\xa9", "\xc3\x89T\xc3\x89", 0},
+        {SEARCH_CASE, false, "a*b", "a*c a*B a*b", 8},
+        {SEARCH_CASE, false, "***", "** * ***", 5},               // every byte is the pivot's
+        {SEARCH_KEYWORD, false, "ab", "xab ab", 4},
+    };
+    for (const auto& c : cases) {
+        SearchPattern pattern = make_pattern(c.pattern, c.mode, c.utf8);
+        std::string line = c.line;
+        EXPECT_EQ(find_in_line(pattern, bytes(line), static_cast<int>(line.size()), 0), c.first) << c.pattern;
+    }
+}
+
 TEST(MatchScan, PatternIsCutAt79Characters) {
     std::string long_text(100, 'q');
     SearchPattern pattern = make_pattern(long_text.c_str(), SEARCH_CASE);
