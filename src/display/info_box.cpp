@@ -9,6 +9,7 @@
 #include "term/input.h"
 #include "term/screen.h"
 #include "ui/frame.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -24,7 +25,9 @@ Counts count_buffer(const Buffer* buffer) {
         ++counts.lines;
         counts.bytes += line->length;
         bool in_word = false;
-        for (int i = 0; i < line->length; ++i) {
+        // A UTF-8 character counts once, however many bytes it takes.
+        bool utf8 = buffer->flags & BUF_UTF8;
+        for (int i = 0; i < line->length; i = utf8 ? utf8_next_char(line->text, line->length, i) : i + 1) {
             bool blank = line->text[i] == ' ' || line->text[i] == '\t';
             if (!blank) {
                 ++counts.chars;
@@ -75,12 +78,14 @@ void info_display() {
         .add("Position: line ")
         .add_number(cursor_line_number())
         .add(", column ")
-        .add_number(index + 1);
+        .add_number(location_column(buffer, cursor, index) + 1);
     put_line(text_x, y + 7, end, text);
     TextOut character(text, sizeof text);
     character.add("Character: 0x");
-    if (index < cursor->length)
-        character.add_hex_byte(cursor->text[index]).add(" (").add_number(cursor->text[index]).add(")");
+    if (index < cursor->length) {
+        unsigned code = code_point_at(cursor, index);
+        character.add_hex_code(code).add(" (").add_number(code).add(")");
+    }
     else
         character.add("-- (--)");
     put_line(text_x, y + 8, end, text);

@@ -284,6 +284,17 @@ int char_start(const Line* line, int index) {
     return utf8_buffer() ? utf8_char_start(line->text, line->length, index) : index;
 }
 
+int location_column(const Buffer* buffer, const Line* line, int index) {
+    if (!(buffer->flags & BUF_UTF8)) return index;
+    return utf8_column(line->text, line->length, index, 1);
+}
+
+int location_index(const Buffer* buffer, const Line* line, long column) {
+    if (column > line->length) column = line->length;  // never more cells than bytes
+    if (!(buffer->flags & BUF_UTF8)) return static_cast<int>(column);
+    return utf8_index_for_column(line->text, line->length, static_cast<int>(column), 1);
+}
+
 unsigned code_point_at(const Line* line, int index) {
     if (index < 0 || index >= line->length) return 0;
     if (!utf8_buffer()) return line->text[index];

@@ -17,6 +17,8 @@
 
 #include "model/line_pool.h"
 
+struct Buffer;
+
 constexpr int MAX_LINE = 0x7FFF;
 // The longest text an edit makes: a line never grows past it, even into spare
 // capacity, so text deleted from it can always be put back.
@@ -105,6 +107,12 @@ int display_column_in(const Line* line, int index, int tab, bool binary, bool ut
 // The byte index of the character under display column `column` (a tab that
 // the column falls into is passed, as the cursor never stands inside a tab).
 int index_for_column(const Line* line, int column);
+// The column (from 0) that names byte index of a line of buffer in a place
+// (a browse entry, the information box), and back: the byte in an 8-bit buffer;
+// in a UTF-8 buffer the cells before it, a tab counting one as in 8-bit text.
+// A column inside a wide character gives that character's start.
+int location_column(const Buffer* buffer, const Line* line, int index);
+int location_index(const Buffer* buffer, const Line* line, long column);
 
 // Called wherever line records or texts change, so that what is remembered
 // about a line's columns is worked out again.

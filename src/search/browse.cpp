@@ -57,7 +57,7 @@ void collect(const SearchPattern& pattern, Buffer* buffer, std::vector<Entry>& e
         // parameters are ordered by where the word stands.
         bool in_parentheses = std::memchr(line->text, '(', column + 1) != nullptr;
         int key = in_parentheses ? column : indent_width(line);
-        std::string text = browse_entry_text(buffer->name, number, browse_column(buffer, line, column));
+        std::string text = browse_entry_text(buffer->name, number, location_column(buffer, line, column));
         bool header = is_header_entry(text);
         entries.push_back({key, header, std::move(text)});
     }

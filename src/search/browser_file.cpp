@@ -91,7 +91,7 @@ bool visit(Buffer* browser, const BrowseLocation& location) {
     else goto_tagged_line(static_cast<int>(location.line));
     Buffer* buffer = current_buffer();
     long column = location.column > 1 ? location.column - 1 : 0;
-    buffer->cursor_index = browse_index(buffer, buffer->cursor_line, column);
+    buffer->cursor_index = location_index(buffer, buffer->cursor_line, column);
     buffer->cursor_column = display_column(buffer->cursor_line, buffer->cursor_index);
     update_view();
     copy_bounded(search_state.visited_name, location.file, sizeof search_state.visited_name);
@@ -180,17 +180,6 @@ BrowseLocation parse_location(const char* text) {
 
 std::string browse_entry_text(const char* name, int line_number, int column) {
     return std::string(name) + " " + std::to_string(line_number) + ":" + std::to_string(column + 1);
-}
-
-int browse_column(const Buffer* buffer, const Line* line, int index) {
-    if (!(buffer->flags & BUF_UTF8)) return index;
-    return utf8_column(line->text, line->length, index, 1);
-}
-
-int browse_index(const Buffer* buffer, const Line* line, long column) {
-    if (column > line->length) column = line->length;  // never more cells than bytes
-    if (!(buffer->flags & BUF_UTF8)) return static_cast<int>(column);
-    return utf8_index_for_column(line->text, line->length, static_cast<int>(column), 1);
 }
 
 bool is_header_entry(const std::string& entry) {

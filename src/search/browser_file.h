@@ -19,12 +19,7 @@ BrowseLocation parse_location(const char* text);
 
 // The entry browse writes for a match at column (from 0) of line number (from 1).
 std::string browse_entry_text(const char* name, int line_number, int column);
-// The column (from 0) of an entry for byte index of a line, and back: the byte in an
-// 8-bit buffer; in a UTF-8 buffer the cells before it, as the position line counts
-// them, a tab counting one as in 8-bit text. A column inside a wide character gives
-// that character's start.
-int browse_column(const Buffer* buffer, const Line* line, int index);
-int browse_index(const Buffer* buffer, const Line* line, long column);
+
 // Whether the entry names a header file: its file name has h or H right after its first ".".
 bool is_header_entry(const std::string& entry);
 // The entry message: "[3/17] " and the line, at most 78 characters in all.

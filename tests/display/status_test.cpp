@@ -210,4 +210,16 @@ TEST_F(InfoBox, CountsAndPosition) {
     }
 }
 
+// In a UTF-8 buffer a character counts once, the column counts cells as browse
+// entries do, and the character is its code point.
+TEST_F(InfoBox, Utf8TextCountsCharactersAndShowsTheCodePoint) {
+    Buffer* buffer = show({"caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC"}, BUF_UTF8);  // café 日本
+    buffer->cursor_index = 9;  // 本
+    info_display();
+    EXPECT_EQ(box_text(5), "Chars: 6");
+    EXPECT_EQ(box_text(6), "Bytes: 12");
+    EXPECT_EQ(box_text(7), "Position: line 1, column 8");
+    EXPECT_EQ(box_text(8), "Character: 0x672C (26412)");
+}
+
 }  // namespace
