@@ -19,6 +19,8 @@ namespace {
 constexpr int SCAN_STEP = 4096;
 // Visible lines folded between two looks at the input queue.
 constexpr long FOLD_STEP = 16384;
+// The scan of the lines off the window waits this long after a command.
+constexpr long PASS_DELAY_MS = 250;
 // Files changed by other programs are looked for once a minute.
 constexpr long FILE_CHECK_MS = 61000;
 
@@ -40,9 +42,13 @@ void idle_wait() {
     if (!current) return;
     long spell_start = term_clock();
 
-    // The scan runs from the top of the window to the end of the current
-    // buffer, then once over every buffer; the states change only with the
-    // text, and each command starts a new wait.
+    // The scan runs from the top of the window until the states below the
+    // window agree again with what they were (what a command changed on the
+    // screen is shown at once); the rest of the pass, to the end of the current
+    // buffer and then once over every buffer, waits until no command has come
+    // for PASS_DELAY_MS, so that typing and held keys do not walk the whole
+    // file after every key. The states change only with the text, and each
+    // command starts a new wait.
     Buffer* scanning = current;
     int scanning_index = -1;
     Line* scan = current->top_line;
@@ -50,6 +56,9 @@ void idle_wait() {
     Line* target = current->top_line;
     for (int steps = window_end() + 1; steps > 0 && target; --steps) target = target->display_next();
     bool states_changed = false;
+    bool below_window = false;  // the scan has passed the window's last line
+    bool window_done = false;   // ... and found the states below it as they were
+    long pass_due = spell_start + PASS_DELAY_MS;
 
     while (!input_queued()) {
         if (term_mouse_changed() || (term_shift_state() & MOD_ALT) || screen.resize != ResizeState::none) return;
@@ -80,24 +89,38 @@ void idle_wait() {
             return;
         }
 
-        if (!scan) {
+        if (window_done && (scanning_index >= buffer_count || now < pass_due)) {
             // Nothing to do until a timer is due or input comes.
             long due = saver_due >= 0 ? std::min(check_due, saver_due) : check_due;
+            if (scanning_index < buffer_count) due = std::min(due, pass_due);
             wait_input_event(static_cast<int>(std::min(due - now, 3600000L)));
             continue;
         }
-        for (int lines = 0; scan && lines < SCAN_STEP; ++lines) {
-            if (scan_line(scan, state, scanning->syntax) && scanning == current) states_changed = true;
-            scan = scan->next();
-            if (scanning == current && states_changed && scan == target) {
-                states_changed = false;
-                mark_all_rows();
-                background_redraw();
-            }
-            if (!scan && ++scanning_index < buffer_count) {
+        for (int lines = 0; lines < SCAN_STEP; ++lines) {
+            if (!scan) {
+                if (!window_done) {  // the window reaches the end of the buffer
+                    window_done = true;
+                    break;
+                }
+                if (++scanning_index >= buffer_count) break;
                 scanning = buffers[scanning_index];
                 scan = scanning->first_line;
                 state = 0;
+            }
+            bool changed = scan_line(scan, state, scanning->syntax);
+            if (changed && scanning == current) states_changed = true;
+            scan = scan->next();
+            if (scanning == current && scan == target) {
+                below_window = true;
+                if (states_changed) {
+                    states_changed = false;
+                    mark_all_rows();
+                    background_redraw();
+                }
+            }
+            if (!window_done && below_window && !changed && scan != target) {
+                window_done = true;
+                break;
             }
         }
     }

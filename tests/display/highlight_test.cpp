@@ -420,13 +420,44 @@ TEST_F(HighlightScreen, IdleScanRecoloursTheWindowForACommentOpenedAboveIt) {
     EXPECT_EQ(attr_runs(0), "0Ex3 07x2 0Fx1 07x18");
 
     term_poll_mouse();
-    test_host.on_wait = [](int wait) {
-        if (wait < 60) term_wake_editor();
-        else if (queued_keys() == 0) term_push_key('k', 0);
+    // The user pauses (the lines above the window wait for that): a key comes
+    // once they are scanned, or after 100 waits of at most 100 ms.
+    test_host.on_wait = [this](int wait) {
+        if ((line_at(buffer, 2)->end_state == 1 || wait > 100) && queued_keys() == 0) term_push_key('k', 0);
     };
     idle_wait();
     EXPECT_EQ(line_at(buffer, 2)->end_state, 1);
     for (int r = 0; r < 8; ++r) EXPECT_EQ(attr_runs(r), "02x6 07x18") << "row " << r;
+}
+
+// After an edit the idle scan brings the window's lines up to date at once and
+// stops below the window where the states agree again; the rest of the file
+// waits until the user pauses, instead of being walked after every key.
+TEST_F(HighlightScreen, IdleScanCoversTheWindowAtOnceAndTheRestOfTheFileWhenTheUserPauses) {
+    std::vector<std::string> lines(40, "int a;");
+    lines[1] = "int b; /* x";
+    lines[11] = "*/ int a;";
+    show_c(lines);
+    int state = 0;
+    for (int n = 1; n <= 40; ++n) scan_line(line_at(buffer, n), state, &def);
+    EXPECT_EQ(line_at(buffer, 11)->end_state, 1);
+    line_at(buffer, 30)->end_state = -1;  // a line off the window that no scan has seen
+    retype(2, "int b;");  // the comment is gone: lines 3-11, on and below the window, are code
+    term_poll_mouse();
+    test_host.on_wait = [](int) {
+        if (queued_keys() == 0) term_push_key('k', 0);  // the next key at once
+    };
+    idle_wait();
+    for (int n = 2; n <= 11; ++n) EXPECT_EQ(line_at(buffer, n)->end_state, 0) << "line " << n;
+    EXPECT_EQ(line_at(buffer, 12)->end_state, 0);
+    EXPECT_EQ(line_at(buffer, 30)->end_state, -1);
+
+    term_get_key();
+    test_host.on_wait = [this](int wait) {
+        if ((line_at(buffer, 30)->end_state >= 0 || wait > 100) && queued_keys() == 0) term_push_key('k', 0);
+    };
+    idle_wait();
+    EXPECT_EQ(line_at(buffer, 30)->end_state, 0);
 }
 
 }  // namespace
