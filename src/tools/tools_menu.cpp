@@ -7,7 +7,6 @@
 #include "loop/commands.h"
 #include "model/buffer.h"
 #include "tools/tool_def.h"
-#include "ui/dialog.h"
 #include "ui/frame.h"
 #include "ui/menu_bar.h"
 #include "util/text.h"
@@ -28,7 +27,6 @@ void build_tools_menu() {
     menu.item_width = 5;
     menu.count = menu.rows = TOOL_COUNT;
     menu.height = TOOL_COUNT + 2;
-    menu.flags |= DLG_UTF8;  // the names come from vux.cfg, which is UTF-8
     bool empty_seen = false;
     for (int slot = 0; slot < TOOL_COUNT; ++slot) {
         char* name = tool_names[slot];

@@ -9,6 +9,7 @@
 #include "term/input.h"
 #include "term/screen.h"
 #include "ui/frame.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ Dialog make_pull_down(int index) {
     d.items = &command_list[shape.first_entry];
     d.key_proc = pull_down_key;
     d.flags = DLG_WRAP | DLG_INITIAL_SELECTS | DLG_OUTSIDE_CANCELS | DLG_RELEASE_SELECTS;
+    // Tool names come from vux.cfg, which is UTF-8.
+    if (index == TOOLS_MENU) d.flags |= DLG_UTF8;
     return d;
 }
 
@@ -131,7 +134,7 @@ void update_command_list() {
         char* name = fallback_tool_names[slot];
         const char* bar = std::strchr(ToolText[slot], '|');
         int length = bar ? static_cast<int>(bar - ToolText[slot]) : 0;
-        if (length > 40) length = 40;
+        if (length > 40) length = utf8_char_start(reinterpret_cast<const unsigned char*>(ToolText[slot]), length, 40);
         if (length > 0) {
             std::memcpy(name, ToolText[slot], length);
             name[length] = 0;
