@@ -21,6 +21,7 @@
 #include "ui/line_editor.h"
 #include "util/path_text.h"
 #include "util/text.h"
+#include "util/utf8.h"
 
 namespace {
 
@@ -188,11 +189,10 @@ void refresh_file_list(const char* typed) {
         changed = true;
     }
     int highlight = -1;
-    size_t typed_length = std::strlen(name);
-    if (typed_length > 0)
+    // Names are UTF-8: the case of non-ASCII letters is ignored too.
+    if (name[0])
         for (int i = 0; i < d.count; ++i) {
-            const char* part = file_name_part(selector.paths[i].c_str());
-            if (std::strlen(part) >= typed_length && compare_nocase_n(part, name, typed_length) == 0) {
+            if (utf8_starts_with_nocase(file_name_part(selector.paths[i].c_str()), name)) {
                 highlight = i;
                 break;
             }

@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr uint32_t ZWJ = 0x200D;
@@ -453,4 +455,19 @@ uint32_t unicode_upper(uint32_t cp) {
 uint32_t unicode_fold(uint32_t cp) {
     if (cp < 0x80) return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
     return unicode_lower(unicode_upper(cp));
+}
+
+bool utf8_starts_with_nocase(const char* text, const char* prefix) {
+    const auto* t = reinterpret_cast<const unsigned char*>(text);
+    const auto* p = reinterpret_cast<const unsigned char*>(prefix);
+    int t_length = static_cast<int>(std::strlen(text)), p_length = static_cast<int>(std::strlen(prefix));
+    int i = 0, j = 0;
+    while (j < p_length) {
+        if (i >= t_length) return false;
+        uint32_t a, b;
+        i += utf8_decode(t, t_length, i, a);
+        j += utf8_decode(p, p_length, j, b);
+        if (a != b && unicode_fold(a) != unicode_fold(b)) return false;
+    }
+    return true;
 }

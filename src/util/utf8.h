@@ -64,3 +64,6 @@ uint32_t unicode_lower(uint32_t cp);
 uint32_t unicode_upper(uint32_t cp);
 // Simple case folding: the same value for the upper and lower forms of a letter.
 uint32_t unicode_fold(uint32_t cp);
+// Whether zero-terminated UTF-8 text starts with prefix, ignoring case (simple
+// folding code point by code point; a byte that is not UTF-8 matches only itself).
+bool utf8_starts_with_nocase(const char* text, const char* prefix);

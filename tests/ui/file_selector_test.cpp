@@ -69,6 +69,21 @@ TEST_F(FileSelector, TypingHighlightsTheFirstEntryStartingWithTheName) {
     EXPECT_EQ(seen, (std::vector<std::string>{home() + "main.c", "", home() + "make.txt"}));
 }
 
+// Names are UTF-8: typed é finds "Été.txt" as typed e finds "Eve".
+TEST_F(FileSelector, TheHighlightIgnoresTheCaseOfNonAsciiLetters) {
+    for (const char* name : {"Eve", "\xC3\x89t\xC3\xA9.txt", "\xC3\xA9z"}) write(name, "");
+    std::vector<std::string> seen;
+    auto note = [&] { peek([&] { seen.push_back(highlighted()); }); };
+    type_after_default("");
+    key(KEY_UNICODE | 0xE9);  // é
+    note();
+    chars("T");
+    note();
+    key(27);
+    EXPECT_EQ(select_file("Open", field), 27);
+    EXPECT_EQ(seen, (std::vector<std::string>{home() + "\xC3\x89t\xC3\xA9.txt", home() + "\xC3\x89t\xC3\xA9.txt"}));
+}
+
 TEST_F(FileSelector, EnterOnADirectoryListsItAndTheSelectorStaysOpen) {
     write("a.txt", "");
     write("src/inner.c", "");

@@ -192,6 +192,25 @@ TEST(Utf8Properties, WordCharactersAndCase) {
     EXPECT_EQ(unicode_fold(0x65E5), 0x65E5u);
 }
 
+TEST(Utf8Properties, PrefixIgnoringCase) {
+    struct Case {
+        const char* text;
+        const char* prefix;
+        bool expected;
+    } cases[] = {
+        {"Main.c", "ma", true},
+        {"\xC3\x89t\xC3\xA9.txt", "\xC3\xA9T", true},      // Été.txt, éT
+        {"\xD0\x94\xD0\xBE\xD0\xBA", "\xD0\xB4\xD0\x9E", true},  // Док, дО
+        {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5", true},   // 日本, 日
+        {"\xE9t\xE9", "\xE9T", true},                          // bytes that are not UTF-8: themselves
+        {"\xE9t", "\xC9T", false},
+        {"ab", "abc", false},
+        {"", "", true},
+        {"\xC3\xA9", "e", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(utf8_starts_with_nocase(c.text, c.prefix), c.expected) << c.text << " / " << c.prefix;
+}
+
 // The quick paths for scripts that never join and the tables behind them agree
 // with utf8proc: every code point before a few followers of different break
 // classes ends where utf8proc breaks and is as wide as utf8proc says.
