@@ -96,7 +96,8 @@ TokenSource current_token_source(const char* menu_name) {
     };
     std::string title = menu_name;
     source.ask = [title](std::string& answer) {
-        if (prompt_string(title.c_str(), tool_parameter, TOOL_PARAMETER_SIZE, is_any_char) == 27) return false;
+        // A command line is UTF-8, whatever the current buffer holds.
+        if (prompt_string(title.c_str(), tool_parameter, TOOL_PARAMETER_SIZE, is_any_char, true) == 27) return false;
         answer = tool_parameter;
         return true;
     };

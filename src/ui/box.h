@@ -11,6 +11,7 @@ constexpr int BOX_HEIGHT = 5;
 
 // Saves the screen, draws the framed box with shadow, leaves the text cursor at
 // (x + 5, y + 2) and UICol set. The width is limited to the screen width - 4.
-Box open_box(const char* title, int width);
+// The title is UTF-8 when utf8_title is set, else in the current buffer's encoding.
+Box open_box(const char* title, int width, bool utf8_title = false);
 // Sets NormCol and puts the screen back.
 void close_box(Box& box);

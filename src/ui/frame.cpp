@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "display/display_state.h"
+#include "model/line.h"
 #include "util/utf8.h"
 
 Attr shadow_attr() { return (UICol & 0xF0) == 0x80 ? 0x00 : 0x80; }
@@ -61,7 +62,7 @@ int utf8_tail_start(const char* text, int length, int cells) {
 // drawn over the last one (a pull-down taller than a small screen).
 bool row_on_screen(int row) { return row >= 0 && row < screen.height; }
 
-void draw_frame(const char* title, int x, int y, int width, int height, bool shadow) {
+void draw_frame(const char* title, int x, int y, int width, int height, bool shadow, bool utf8_title) {
     if (width < 2 || height < 2) return;
     term_set_attr(static_cast<Attr>(UICol));
     int inner = width - 2;
@@ -74,9 +75,9 @@ void draw_frame(const char* title, int x, int y, int width, int height, bool sha
             ++used;
         }
         if (title && *title) {
-            // A title can quote a UTF-8 buffer's text (a search text).
+            // A title can quote a buffer's text (a search text) or a name.
             int end = x + 1 + inner;
-            put_text_to(title, end);
+            put_text_to(title, end, utf8_title || utf8_buffer());
             used = (screen.cursor_col < end ? screen.cursor_col : end) - (x + 1);
             term_goto(x + 1 + used, y);
         }

@@ -3,7 +3,9 @@
 #include "term/screen.h"
 
 // Draws the box in UICol; with shadow, blanks in shadow_attr() right of it and below it.
-void draw_frame(const char* title, int x, int y, int width, int height, bool shadow);
+// The title is UTF-8 when utf8_title is set, else in the current buffer's encoding
+// (it may quote the buffer's text).
+void draw_frame(const char* title, int x, int y, int width, int height, bool shadow, bool utf8_title = false);
 // 0x80, or 0x00 when UICol already has background 8.
 Attr shadow_attr();
 // Writes count bytes of text as cells (bytes 128-255 stay code page 437 glyphs).

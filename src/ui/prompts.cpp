@@ -87,7 +87,8 @@ int prompt_string(const char* prompt, char* buffer, int max_length, CharFilter f
 }
 
 int prompt_string(const char* prompt, char* buffer, int max_length, CharFilter filter, bool utf8) {
-    Box box = open_box(prompt, max_length + 8);
+    // The title quotes text of the answer's encoding (a search text, a tool's name).
+    Box box = open_box(prompt, max_length + 8, utf8);
     // On a screen too narrow for the whole answer the field shows its tail.
     int field = box.width < max_length + 8 ? box.width - 8 : 0;
     term_goto(box.x + 5, box.y + 2);
