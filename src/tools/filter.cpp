@@ -31,7 +31,8 @@ void paste_filter_output() {
     Buffer* output = current_buffer();
     if (buffer_count < 2) return;
     make_current(1);
-    output->flags |= BUF_KILL;
+    // The output goes in as the tool wrote it, whatever encoding its load found.
+    output->flags = (output->flags & ~BUF_UTF8) | (current_buffer()->flags & BUF_UTF8) | BUF_KILL;
     paste();
     clear_kill_buffer(true);
 }
