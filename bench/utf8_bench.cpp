@@ -53,7 +53,7 @@ Buffer* long_utf8_line() {
     Buffer* buffer = new_buffer("long.txt", BUF_UTF8);
     Line* line = buffer->first_line;
     resize_line(line, static_cast<int>(text.size()));
-    text.copy(reinterpret_cast<char*>(line->text), text.size());
+    text.copy(line->chars(), text.size());
     line->length = static_cast<uint16_t>(text.size());
     insert_buffer_first(buffer);
     term_open(BENCH_HEIGHT);

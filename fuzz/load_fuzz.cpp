@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Buffer* binary = load(path, OPEN_BINARY);
     std::string bytes;
     for (const Line* line = binary->first_line; line; line = line->next())
-        bytes.append(reinterpret_cast<const char*>(line->text), line->length);
+        bytes.append(line->chars(), line->length);
     if (bytes.size() != size || (size && std::memcmp(bytes.data(), data, size) != 0)) std::abort();
     free_all_buffers();
     return 0;

@@ -45,7 +45,7 @@ std::string kill_text_for_clipboard(const Buffer* kill) {
     for (const Line* line = kill->first_line; line; line = line->next()) {
         size_t wanted = text.size() + line->length + 2;
         if (wanted > text.capacity()) text.reserve((wanted / CLIPBOARD_STEP + 1) * CLIPBOARD_STEP);
-        if (line->length) text.append(reinterpret_cast<const char*>(line->text), line->length);
+        if (line->length) text.append(line->chars(), line->length);
         if (line->next()) text += '\n';
     }
     return text;

@@ -52,8 +52,8 @@ bool convert_char(Buffer* buffer, bool upper) {
     unsigned char out[4];
     int n = utf8_encode(upper ? unicode_upper(cp) : unicode_lower(cp), out);
     std::string bytes(reinterpret_cast<char*>(out), n);
-    bytes.append(reinterpret_cast<const char*>(line->text) + index + first, end - index - first);
-    if (bytes.compare(0, bytes.size(), reinterpret_cast<const char*>(line->text) + index, end - index) == 0) {
+    bytes.append(line->chars() + index + first, end - index - first);
+    if (bytes.compare(0, bytes.size(), line->chars() + index, end - index) == 0) {
         step_cursor(buffer, end - index);
         return true;
     }
@@ -107,7 +107,7 @@ void cmd_transpose(KeyCode) {
     int start = prev_char(line, middle);
     int end = next_char(line, middle);
     if (start == middle) return;
-    std::string moved(reinterpret_cast<const char*>(line->text) + middle, end - middle);
+    std::string moved(line->chars() + middle, end - middle);
     step_cursor(buffer, middle - buffer->cursor_index);
     delete_chars(buffer, end - middle, &buffer->undo);
     step_cursor(buffer, start - middle);

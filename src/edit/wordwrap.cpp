@@ -137,7 +137,7 @@ Line* wrap_line(Line* line, WrapCursor& cursor) {
         Line* following = joins_next(fresh);
         const Line* source = following ? following : line;
         if (prefix_width(source) > 0) {
-            std::string prefix(reinterpret_cast<const char*>(source->text), prefix_length(source));
+            std::string prefix(source->chars(), prefix_length(source));
             if (insert_text(buffer, prefix.data(), static_cast<int>(prefix.size()), &buffer->undo))
                 gained = display_column(fresh, static_cast<int>(prefix.size()));
         }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "model/buffer.h"
+#include "model/line.h"
 
 static constexpr size_t MAX_BLOCK = 256u << 20;
 
@@ -39,11 +40,12 @@ bool add_text_block(LoadBlocks& blocks, size_t need) {
 Line* new_load_line(LoadBlocks& blocks, unsigned char* text, int length) {
     Line* line = allocate_line_record();
     if (!line) return nullptr;
-    line->length = line->capacity = static_cast<uint16_t>(length);
-    if (length) {
-        line->text = text;
-        line->text_in_block = 1;
-        commit_text(blocks, length);
+    line->length = static_cast<uint16_t>(length);
+    if (!set_block_text(line, text, length)) {
+        release_line_record(line);
+        return nullptr;
     }
+    // A short text went into the record: its bytes in the block serve the next line.
+    if (length > INLINE_TEXT) commit_text(blocks, length);
     return line;
 }

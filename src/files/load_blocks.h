@@ -1,9 +1,9 @@
 // LoadBlocks: carves the texts of a freshly loaded file from a few large
 // blocks owned by the buffer (Buffer::load_blocks), so a file of millions of
 // lines costs a handful of allocations (the records come from the line pool's
-// slabs). Lines carved here carry Line::text_in_block; resize_line moves a
-// text out of its block when it grows, and free_line leaves block memory to
-// the buffer.
+// slabs). Lines carved here answer Line::text_in_block (texts of a few bytes
+// go into the record instead); resize_line moves a text out of its block when
+// it grows, and free_line leaves block memory to the buffer.
 #pragma once
 #include <cstddef>
 

@@ -270,8 +270,7 @@ static int read_all_lines(Buffer* buffer, FileStream* file, uint32_t open_flags,
         if (!line) break;
         line->tag = ++tag;
         line->set_display_prev(last);
-        last->set_next(line);
-        last->set_display_next(line);
+        last->link_next(line);
         last = line;
     }
     if (!(open_flags & (OPEN_BINARY | OPEN_HEX)) && utf8.complete()) flags |= BUF_UTF8;

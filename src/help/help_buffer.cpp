@@ -21,15 +21,11 @@ constexpr const char HELP_NAME[] = "help";
 Line* make_line(const char* text, int length) {
     Line* line = allocate_line_record();
     if (!line) return nullptr;
-    if (length > 0) {
-        line->text = static_cast<unsigned char*>(std::malloc(length));
-        if (!line->text) {
-            release_line_record(line);
-            return nullptr;
-        }
-        std::memcpy(line->text, text, length);
+    if (!allocate_text(line, length)) {
+        release_line_record(line);
+        return nullptr;
     }
-    line->length = line->capacity = static_cast<uint16_t>(length);
+    std::memcpy(line->text, text, length);
     return line;
 }
 

@@ -82,7 +82,7 @@ struct Buffer {
     // whole buffer is folded (see start_fold_pass).
     Line* fold_pass = nullptr;
     // Large blocks that a fresh load carved line texts from; freed
-    // with the buffer. Lines keep working one by one (see Line::text_in_block).
+    // with the buffer. Lines keep working one by one (see set_block_text).
     std::vector<void*> load_blocks;
 };
 

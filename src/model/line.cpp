@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 #include <cstring>
+#include <new>
 
 #include "config/config.h"
 #include "display/text_window.h"
@@ -26,6 +27,77 @@ void report_line_too_long() {
     alert("Line too long");
 }
 
+FarText* far_texts = nullptr;
+
+namespace {
+
+// The far text table: entries in use are named by the lines' LineText values;
+// free entries are listed in free_far_entries.
+std::vector<FarText> far_table;
+std::vector<uint32_t> free_far_entries;
+
+// A far table entry for these values; false when out of memory.
+bool new_far_entry(uint32_t& entry, unsigned char* bytes, uint32_t capacity, bool owned) {
+    try {
+        if (free_far_entries.empty()) {
+            if (far_table.size() >= UINT32_MAX) return false;
+            far_table.push_back(FarText{});
+            far_texts = far_table.data();
+            free_far_entries.push_back(static_cast<uint32_t>(far_table.size() - 1));
+        }
+        free_far_entries.reserve(far_table.size());  // releasing an entry never allocates
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    entry = free_far_entries.back();
+    free_far_entries.pop_back();
+    far_table[entry] = FarText{bytes, capacity, owned};
+    return true;
+}
+
+// Frees what the line's text owns and leaves it without text.
+void drop_text(Line* line) {
+    if (line->text_place == TEXT_FAR) {
+        uint32_t entry = static_cast<uint32_t>(line->text.value_of());
+        if (far_texts[entry].owned) std::free(far_texts[entry].bytes);
+        free_far_entries.push_back(entry);
+    }
+    set_text_reference(line, TEXT_NONE, 0);
+}
+
+// Gives the line a malloc'ed text of `capacity` bytes (owned from then on).
+bool set_owned_text(Line* line, unsigned char* bytes, int capacity) {
+    uint32_t entry;
+    if (!new_far_entry(entry, bytes, static_cast<uint32_t>(capacity), true)) return false;
+    set_text_reference(line, TEXT_FAR, entry);
+    return true;
+}
+
+}  // namespace
+
+void set_text_reference(Line* line, uint32_t place, uint32_t value) {
+    line->text_place = place;
+    line->text.value = value;
+}
+
+bool set_block_text(Line* line, unsigned char* text, int length) {
+    if (length == 0) return true;
+    if (length <= INLINE_TEXT) {
+        set_text_reference(line, TEXT_INLINE, 0);
+        std::memcpy(line->text, text, length);
+        return true;
+    }
+    const intptr_t distance = reinterpret_cast<intptr_t>(text) - reinterpret_cast<intptr_t>(&line->text);
+    if (distance >= INT32_MIN && distance <= INT32_MAX) {
+        set_text_reference(line, TEXT_NEAR, static_cast<uint32_t>(static_cast<int32_t>(distance)));
+        return true;
+    }
+    uint32_t entry;
+    if (!new_far_entry(entry, text, static_cast<uint32_t>(length), false)) return false;
+    set_text_reference(line, TEXT_FAR, entry);
+    return true;
+}
+
 Line* new_line(int n) {
     if (n > MAX_LINE) {
         report_line_too_long();
@@ -36,27 +108,27 @@ Line* new_line(int n) {
         report_out_of_memory();
         return nullptr;
     }
-    if (n > 0) {
-        line->text = static_cast<unsigned char*>(std::malloc(n));
-        if (!line->text) {
-            release_line_record(line);
-            report_out_of_memory();
-            return nullptr;
-        }
+    if (!allocate_text(line, n)) {
+        release_line_record(line);
+        report_out_of_memory();
+        return nullptr;
     }
-    line->length = line->capacity = static_cast<uint16_t>(n);
     return line;
 }
 
-// Moves the text out of a load block into its own allocation of `size` bytes.
-static unsigned char* reallocate_text(Line* line, int size) {
-    if (!line->text_in_block) return static_cast<unsigned char*>(std::realloc(line->text, size));
-    unsigned char* text = static_cast<unsigned char*>(std::malloc(size));
-    if (text) {
-        std::memcpy(text, line->text, line->length < size ? line->length : size);
-        line->text_in_block = 0;
+bool allocate_text(Line* line, int n) {
+    line->length = static_cast<uint16_t>(n);
+    if (n > 0 && n <= INLINE_TEXT) {
+        set_text_reference(line, TEXT_INLINE, 0);
+    } else if (n > 0) {
+        unsigned char* text = static_cast<unsigned char*>(std::malloc(n));
+        if (!text || !set_owned_text(line, text, n)) {
+            std::free(text);
+            line->length = 0;
+            return false;
+        }
     }
-    return text;
+    return true;
 }
 
 bool resize_line(Line* line, int n) {
@@ -67,33 +139,54 @@ bool resize_line(Line* line, int n) {
         report_line_too_long();
         return false;
     }
+    const bool owned = line->text_place == TEXT_FAR && far_texts[line->text.value_of()].owned;
+    const int capacity = line->capacity();
     int size;
-    if (n <= line->capacity - 4) {
+    if (n == 0 && !owned) {
+        size = 0;  // a text in a block or in the record goes without freeing anything
+    } else if (!owned && n <= capacity) {
+        return true;  // such a text stays where it is while it does not grow
+    } else if (n <= capacity - 4) {
         size = n;
-    } else if (n > line->capacity) {
+    } else if (n > capacity) {
         size = n + 4;
     } else {
         return true;
     }
     if (size == 0) {
-        if (!line->text_in_block) std::free(line->text);
-        line->text_in_block = 0;
-        line->text = nullptr;
-        line->capacity = 0;
+        drop_text(line);
         return true;
     }
-    unsigned char* text = reallocate_text(line, size);
+    if (owned) {
+        FarText& far = far_texts[line->text.value_of()];
+        unsigned char* text = static_cast<unsigned char*>(std::realloc(far.bytes, size));
+        if (!text) {
+            report_out_of_memory();
+            return false;
+        }
+        far.bytes = text;
+        far.capacity = static_cast<uint32_t>(size);
+        return true;
+    }
+    // Out of the block or the record into its own allocation.
+    unsigned char* text = static_cast<unsigned char*>(std::malloc(size));
     if (!text) {
         report_out_of_memory();
         return false;
     }
-    line->text = text;
-    line->capacity = static_cast<uint16_t>(size);
+    std::memcpy(text, line->text, line->length < size ? line->length : size);
+    const uint32_t old_place = line->text_place, old_value = line->text.value_of();
+    if (!set_owned_text(line, text, size)) {
+        std::free(text);
+        report_out_of_memory();
+        return false;
+    }
+    if (old_place == TEXT_FAR) free_far_entries.push_back(old_value);
     return true;
 }
 
 void free_line(Line* line) {
-    if (!line->text_in_block) std::free(line->text);
+    drop_text(line);
     release_line_record(line);
 }
 

@@ -11,9 +11,13 @@
 //   outermost line whose display_next is L, or, for the first line hidden under
 //   a fold header, that header. null for the first line.
 // - length <= capacity < 32768.
-// - text holds `length` raw bytes, no terminator and no line end.
+// - text holds `length` raw bytes, no terminator and no line end; it is null
+//   exactly when the line has no text allocated (capacity 0).
 #pragma once
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "model/line_pool.h"
 
@@ -24,8 +28,49 @@ constexpr int MAX_LINE = 0x7FFF;
 // capacity, so text deleted from it can always be put back.
 constexpr int MAX_TEXT = MAX_LINE - 4;
 
+// Where a line's text lives (Line::text_place).
+enum : uint32_t {
+    TEXT_NONE = 0,    // no text (length and capacity 0)
+    TEXT_INLINE = 1,  // up to INLINE_TEXT bytes inside the record itself
+    TEXT_NEAR = 2,    // in a load block, at a 32-bit distance from the record
+    TEXT_FAR = 3,     // through an entry of the far text table (malloc'ed, or a distant load block)
+};
+constexpr int INLINE_TEXT = 4;
+
+// A text that a 32-bit reference cannot reach from its record: malloc'ed
+// texts (owned, with their capacity) and load-block texts too far away.
+struct FarText {
+    unsigned char* bytes;
+    uint32_t capacity;
+    uint32_t owned;
+};
+extern FarText* far_texts;
+
+// The text of a line, as a 4-byte reference that reads as the text's address.
+// It finds its record through its own address (Line::text comes first), so it
+// is never copied: assigning texts goes through the functions below.
+class LineText {
+public:
+    LineText() = default;
+    LineText(const LineText&) = delete;
+    LineText& operator=(const LineText&) = delete;
+    operator unsigned char*() const;
+    // The stored reference: a signed distance, or the far table entry.
+    uint32_t value_of() const { return value; }
+
+private:
+    friend struct Line;
+    friend void set_text_reference(Line* line, uint32_t place, uint32_t value);
+    uint32_t value = 0;  // inline bytes, signed distance, or far table entry
+};
+// Sets where a line's text lives (nothing freed or copied).
+void set_text_reference(Line* line, uint32_t place, uint32_t value);
+
 // Records are made only by the line pool (new_line, the loader), never copied:
-// a record's id is where it lives, and the links name records by id.
+// a record's id is where it lives (its slab's number, its place in the slab),
+// and the links name records by id. Every member is public data so that the
+// record keeps a standard layout, which LineText relies on; the links and the
+// text's place are changed only through the functions here.
 struct Line {
     Line() = default;
     Line(const Line&) = delete;
@@ -39,34 +84,65 @@ struct Line {
     void set_display_next(Line* line);
     // Makes `line` both the next line and the next one shown (no fold between).
     void link_next(Line* line) { set_next(line); set_display_next(line); }
-    LineId id() const { return id_; }
+    LineId id() const;
     LineId next_id() const { return next_; }
     LineId display_next_id() const { return display_next_; }
+    // The allocated room for the text: a text in a load block or in the
+    // record has exactly its length.
+    int capacity() const;
+    // The text lives in a buffer's load block (not malloc'ed, not in the record).
+    bool text_in_block() const;
+    char* chars() const { return reinterpret_cast<char*>(static_cast<unsigned char*>(text)); }
 
-    unsigned char* text = nullptr;
-
-private:
-    friend Line* allocate_line_record();
-    LineId id_ = 0;
+    LineText text;
     LineId display_prev_ = 0;
     LineId next_ = 0;
     LineId display_next_ = 0;
-
-public:
-    // length and capacity stay below 32768, which leaves a bit for where the
-    // text lives.
+    // length stays below 32768.
     uint16_t length : 15 = 0;
-    uint16_t text_in_block : 1 = 0;  // text lives in a buffer's load block, not malloc'ed
-    uint16_t capacity : 15 = 0;
     // No line end follows this line in the file: loading split an over-long
     // line here, and saving joins the two again.
     uint16_t no_line_end : 1 = 0;
+    uint16_t text_place : 2 = TEXT_NONE;
+    // What the highlighter knows of the line: -1 unknown, else small states.
+    int16_t end_state : 4 = -1;
+    int16_t comment_mark : 4 = -1;
     uint16_t tag = 0;
-    int8_t end_state = -1;
-    int8_t comment_mark = -1;
 };
 
-static_assert(sizeof(Line) == 32, "a loaded file costs 32 bytes of record per line");
+static_assert(std::is_standard_layout_v<Line> && offsetof(Line, text) == 0, "LineText finds its record at its own address");
+static_assert(sizeof(Line) == 24, "a loaded file costs 24 bytes of record per line");
+
+// Slabs are aligned to their size rounded up to a power of two, so a record
+// finds its slab's start (which holds the slab's number) by masking its address.
+constexpr size_t SLAB_BYTES = SLAB_RECORDS * sizeof(Line);
+constexpr size_t SLAB_ALIGN = std::bit_ceil(SLAB_BYTES);
+
+inline LineText::operator unsigned char*() const {
+    const Line* line = reinterpret_cast<const Line*>(this);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(this);
+    switch (line->text_place) {
+    case TEXT_NEAR: return reinterpret_cast<unsigned char*>(at + static_cast<intptr_t>(static_cast<int32_t>(value)));
+    case TEXT_INLINE: return reinterpret_cast<unsigned char*>(at);
+    case TEXT_FAR: return far_texts[value].bytes;
+    default: return nullptr;
+    }
+}
+
+inline LineId Line::id() const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(this);
+    const uintptr_t slab = at & ~(SLAB_ALIGN - 1);
+    return *reinterpret_cast<const uint32_t*>(slab) << SLAB_SHIFT | static_cast<LineId>((at - slab) / sizeof(Line));
+}
+
+inline int Line::capacity() const {
+    if (text_place == TEXT_FAR && far_texts[text.value].owned) return static_cast<int>(far_texts[text.value].capacity);
+    return text_place == TEXT_NONE ? 0 : length;
+}
+
+inline bool Line::text_in_block() const {
+    return text_place == TEXT_NEAR || (text_place == TEXT_FAR && !far_texts[text.value].owned);
+}
 
 inline Line* line_at(LineId id) {
     return id ? line_slabs[id >> SLAB_SHIFT] + (id & (SLAB_RECORDS - 1)) : nullptr;
@@ -80,12 +156,22 @@ inline void Line::set_display_prev(Line* line) { display_prev_ = id_of(line); }
 inline void Line::set_next(Line* line) { next_ = id_of(line); }
 inline void Line::set_display_next(Line* line) { display_next_ = id_of(line); }
 
+// Gives a line of `length` bytes (length set, nothing freed before) the text at
+// `text` in a load block: referred to from the record when near enough, else
+// through a far table entry. Texts of up to INLINE_TEXT bytes are copied into
+// the record instead, so the block bytes may be used again. False when out of
+// memory (nothing changed then).
+bool set_block_text(Line* line, unsigned char* text, int length);
+
 // New line of n bytes (length = capacity = n, text uninitialised).
 // "Line too long" for n > 0x7FFF, "Out of memory" on failure; null then.
 Line* new_line(int n);
+// Gives a fresh record (no text yet) n bytes of text, uninitialised: length =
+// capacity = n. False when out of memory (nothing reported, no text given).
+bool allocate_text(Line* line, int n);
 // Grows or shrinks the text allocation as the line rules say; length unchanged.
 bool resize_line(Line* line, int n);
-// Frees the text and (unless it lives in a load block) the record.
+// Frees the text (unless it lives in a load block) and the record.
 void free_line(Line* line);
 
 // The line whose `next` is this line, or null for the first line.

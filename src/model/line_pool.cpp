@@ -12,16 +12,16 @@ size_t line_record_limit = 0;
 
 namespace {
 
-constexpr size_t SLAB_BYTES = SLAB_RECORDS * sizeof(Line);
-
 // Bookkeeping of one slab: released records form a list through their first
 // bytes; `used` counts the records handed out at least once (the rest of the
-// slab has never been touched).
+// slab has never been touched) and the slab's first record, which holds the
+// slab's number and is never a line.
 struct SlabState {
     LineId free_list = 0;
-    uint32_t used = 0;
+    uint32_t used = 1;
     uint32_t live = 0;
 };
+
 
 SlabState slab_state[MAX_SLABS];
 uint32_t slab_count = 0;   // slabs numbered below this may exist
@@ -31,6 +31,13 @@ size_t live_records = 0;
 // edge does not map and unmap 2 MB each time.
 bool empty_slab_kept = false;
 
+void start_slab(uint32_t slab) {
+    ASAN_POISON_MEMORY_REGION(line_slabs[slab], SLAB_ALIGN);
+    ASAN_UNPOISON_MEMORY_REGION(line_slabs[slab], sizeof(uint32_t));
+    new (line_slabs[slab]) uint32_t(slab);
+    slab_state[slab] = SlabState{};
+}
+
 bool has_room(uint32_t slab) {
     return line_slabs[slab] && (slab_state[slab].free_list || slab_state[slab].used < SLAB_RECORDS);
 }
@@ -39,13 +46,12 @@ bool add_slab() {
     uint32_t slab = 0;
     while (slab < slab_count && line_slabs[slab]) ++slab;
     if (slab == MAX_SLABS) return false;
-    void* memory = std::aligned_alloc(SLAB_BYTES, SLAB_BYTES);
+    // Aligned to its rounded-up size: what lies past SLAB_BYTES is never touched.
+    void* memory = std::aligned_alloc(SLAB_ALIGN, SLAB_ALIGN);
     if (!memory) return false;
     // Plain pages, as for the load blocks: huge pages made big loads slower.
-    ASAN_POISON_MEMORY_REGION(memory, SLAB_BYTES);
     line_slabs[slab] = static_cast<Line*>(memory);
-    slab_state[slab] = SlabState{};
-    if (slab == 0) slab_state[0].used = slab_state[0].live = 1;  // record 0 is "no line"
+    start_slab(slab);
     if (slab >= slab_count) slab_count = slab + 1;
     current = slab;
     return true;
@@ -85,7 +91,6 @@ Line* allocate_line_record() {
     Line* line = line_slabs[current] + slot;
     ASAN_UNPOISON_MEMORY_REGION(line, sizeof(Line));
     new (line) Line;
-    line->id_ = current << SLAB_SHIFT | slot;
     return line;
 }
 
@@ -99,11 +104,10 @@ void release_line_record(Line* line) {
     if (--state.live == 0) {
         if (!empty_slab_kept) {
             empty_slab_kept = true;
-            state = SlabState{};
-            ASAN_POISON_MEMORY_REGION(line_slabs[slab], SLAB_BYTES);
+            start_slab(slab);
             return;
         }
-        ASAN_UNPOISON_MEMORY_REGION(line_slabs[slab], SLAB_BYTES);
+        ASAN_UNPOISON_MEMORY_REGION(line_slabs[slab], SLAB_ALIGN);
         std::free(line_slabs[slab]);
         line_slabs[slab] = nullptr;
         return;

@@ -1,10 +1,10 @@
 // LinePool: every Line record lives in a slab of 65536 records, so a line
 // can name another by a 32-bit record number instead of a 64-bit pointer.
-// That keeps a record at 32 bytes, which matters because a loaded program
-// line averages about 40 bytes of text: a file of millions of lines costs
-// less than its own size again in records.
+// That keeps a record small, which matters because a loaded program line
+// averages about 40 bytes of text and many lines are much shorter.
 //
-// Record number 0 means "no line". Records never move, so Line* pointers
+// The first record of each slab holds the slab's number (a record finds its
+// own number from its address); record number 0 means "no line". Records never move, so Line* pointers
 // stay valid until the record is released. A slab whose records are all
 // released goes back to the system.
 #pragma once

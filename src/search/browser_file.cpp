@@ -193,7 +193,7 @@ bool is_header_entry(const std::string& entry) {
 
 std::string browse_entry_message(int number, int count, const Line* line) {
     std::string text = "[" + std::to_string(number) + "/" + std::to_string(count) + "] ";
-    if (line) text.append(reinterpret_cast<const char*>(line->text), line->length);
+    if (line) text.append(line->chars(), line->length);
     // The browser file is UTF-8: the message is cut at a character start.
     if (text.size() > ENTRY_MESSAGE)
         text.resize(utf8_char_start(reinterpret_cast<const unsigned char*>(text.data()),

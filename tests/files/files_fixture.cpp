@@ -43,7 +43,7 @@ std::map<std::string, std::string> FilesTest::snapshot() const {
 std::vector<std::string> buffer_lines(const Buffer* buffer) {
     std::vector<std::string> lines;
     for (const Line* line = buffer->first_line; line; line = line->next())
-        lines.emplace_back(reinterpret_cast<const char*>(line->text), line->length);
+        lines.emplace_back(line->chars(), line->length);
     return lines;
 }
 
@@ -61,7 +61,7 @@ void expect_fresh_lines(const Buffer* buffer) {
         EXPECT_EQ(line->display_prev(), previous);
         EXPECT_EQ(line->display_next(), line->next());
         EXPECT_EQ(line->tag, tag);
-        EXPECT_EQ(line->capacity, line->length);
+        EXPECT_EQ(line->capacity(), line->length);
         EXPECT_EQ(line->text == nullptr, line->length == 0);
         previous = line;
     }

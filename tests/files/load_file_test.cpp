@@ -297,7 +297,7 @@ TEST_F(LoadSettings, LinesOfALoadedFileCanBeEditedAndFreed) {
     std::memcpy(first->text + 5, " and longer", 11);
     first->length = 16;
     EXPECT_EQ(buffer_lines(buffers[0]), (Lines{"short and longer", "line", ""}));
-    EXPECT_FALSE(first->text_in_block);
+    EXPECT_FALSE(first->text_in_block());
 }
 
 TEST_F(LoadSettings, CharacterSplitAcrossReadBlocksIsStillUtf8) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::string text_of(const Line* line) { return std::string(reinterpret_cast<const char*>(line->text), line->length); }
+std::string text_of(const Line* line) { return std::string(line->chars(), line->length); }
 
 std::vector<std::string> help_lines() {
     std::vector<std::string> lines;

@@ -1,7 +1,9 @@
 #include "model/line.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,19 +57,19 @@ TEST(NewLine, LengthLimit) {
 TEST(ResizeLine, GrowsWithSpareAndShrinksOnlyWithFourSpare) {
     Line* line = new_line(10);
     EXPECT_TRUE(resize_line(line, 11));
-    EXPECT_EQ(line->capacity, 15);
+    EXPECT_EQ(line->capacity(), 15);
     EXPECT_TRUE(resize_line(line, 13));  // inside capacity: no reallocation
-    EXPECT_EQ(line->capacity, 15);
+    EXPECT_EQ(line->capacity(), 15);
     EXPECT_TRUE(resize_line(line, 12));  // 3 spare: kept
-    EXPECT_EQ(line->capacity, 15);
+    EXPECT_EQ(line->capacity(), 15);
     EXPECT_TRUE(resize_line(line, 5));  // 10 spare: shrinks exactly
-    EXPECT_EQ(line->capacity, 5);
+    EXPECT_EQ(line->capacity(), 5);
     line->length = 5;
     EXPECT_FALSE(resize_line(line, MAX_LINE - 3));  // n + 4 > 0x7FFF
-    EXPECT_EQ(line->capacity, 5);
+    EXPECT_EQ(line->capacity(), 5);
     EXPECT_EQ(line->length, 5);
     EXPECT_TRUE(resize_line(line, MAX_LINE - 4));
-    EXPECT_EQ(line->capacity, MAX_LINE);
+    EXPECT_EQ(line->capacity(), MAX_LINE);
     // Not into the spare bytes either: once shrunk, such a line could not grow back.
     line->length = MAX_TEXT;
     EXPECT_FALSE(resize_line(line, MAX_TEXT + 1));
@@ -76,17 +78,86 @@ TEST(ResizeLine, GrowsWithSpareAndShrinksOnlyWithFourSpare) {
     free_line(line);
 }
 
+// A page at least 8 GB away from the line pool's records, for a text that a
+// record cannot reach with a 32-bit distance (null if none could be mapped).
+unsigned char* page_far_from(const Line* line) {
+    for (uintptr_t gap : {uintptr_t{16} << 30, uintptr_t{64} << 30, uintptr_t{1} << 40}) {
+        uintptr_t at = reinterpret_cast<uintptr_t>(line);
+        for (uintptr_t hint : {at + gap, at - gap}) {
+            void* page = mmap(reinterpret_cast<void*>(hint & ~uintptr_t{0xFFF}), 4096, PROT_READ | PROT_WRITE,
+                              MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (page == MAP_FAILED) continue;
+            uintptr_t got = reinterpret_cast<uintptr_t>(page);
+            if ((got > at ? got - at : at - got) > (uintptr_t{8} << 30)) return static_cast<unsigned char*>(page);
+            munmap(page, 4096);
+        }
+    }
+    return nullptr;
+}
+
+// Block texts near the record, far from it and short enough to live in the
+// record: each reads back, keeps its place while it does not grow, and moves
+// to its own allocation when it does.
 TEST(ResizeLine, TextInLoadBlockMovesToItsOwnAllocation) {
-    unsigned char block[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
-    Line* line = new_line(0);
-    line->text = block;
-    line->length = line->capacity = 8;
-    line->text_in_block = 1;
-    ASSERT_TRUE(resize_line(line, 9));
-    EXPECT_NE(line->text, block);
-    EXPECT_EQ(std::memcmp(line->text, "abcdefgh", 8), 0);
-    EXPECT_EQ(line->text_in_block, 0);
+    Line* probe = allocate_line_record();
+    unsigned char* far_block = page_far_from(probe);
+    release_line_record(probe);
+    ASSERT_NE(far_block, nullptr);
+    std::memcpy(far_block, "abcdefgh", 8);
+    unsigned char* near_block = static_cast<unsigned char*>(std::malloc(16));
+    std::memcpy(near_block, "abcdefgh", 8);
+    struct Case {
+        unsigned char* block;
+        int length;
+        int place;
+    };
+    for (Case c : {Case{near_block, 8, TEXT_NEAR}, Case{far_block, 8, TEXT_FAR}, Case{near_block, 3, TEXT_INLINE}}) {
+        SCOPED_TRACE(c.place);
+        Line* line = allocate_line_record();
+        line->length = static_cast<uint16_t>(c.length);
+        ASSERT_TRUE(set_block_text(line, c.block, c.length));
+        EXPECT_EQ(line->text_place, c.place);
+        EXPECT_EQ(line->text_in_block(), c.place != TEXT_INLINE);
+        EXPECT_EQ(line->capacity(), c.length);
+        EXPECT_EQ(static_cast<unsigned char*>(line->text) == c.block, c.place != TEXT_INLINE);
+        EXPECT_EQ(std::memcmp(line->text, "abcdefgh", c.length), 0);
+        line->length = static_cast<uint16_t>(c.length - 1);
+        ASSERT_TRUE(resize_line(line, c.length - 1));
+        EXPECT_EQ(static_cast<unsigned char*>(line->text) == c.block, c.place != TEXT_INLINE) << "shrinking moves nothing";
+        ASSERT_TRUE(resize_line(line, 9));
+        EXPECT_NE(static_cast<unsigned char*>(line->text), c.block);
+        EXPECT_EQ(std::memcmp(line->text, "abcdefgh", c.length - 1), 0);
+        EXPECT_FALSE(line->text_in_block());
+        EXPECT_EQ(line->capacity(), 13);
+        free_line(line);
+    }
+    EXPECT_EQ(std::memcmp(far_block, "abcdefgh", 8), 0) << "the block itself is left alone";
+    munmap(far_block, 4096);
+    std::free(near_block);
+}
+
+// A line of a few bytes keeps them in its record: the text reads and writes
+// there, and growing it copies them out.
+TEST(NewLine, ShortTextLivesInTheRecord) {
+    Line* line = new_line(INLINE_TEXT);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text_place, TEXT_INLINE);
+    std::memcpy(line->text, "wxyz", INLINE_TEXT);
+    Line* other = new_line(INLINE_TEXT);
+    std::memcpy(other->text, "1234", INLINE_TEXT);
+    EXPECT_EQ(std::memcmp(line->text, "wxyz", INLINE_TEXT), 0) << "records do not share text";
+    ASSERT_TRUE(resize_line(line, INLINE_TEXT + 1));
+    line->text[INLINE_TEXT] = '!';
+    line->length = INLINE_TEXT + 1;
+    EXPECT_EQ(std::memcmp(line->text, "wxyz!", INLINE_TEXT + 1), 0);
+    ASSERT_TRUE(resize_line(other, 0));
+    EXPECT_EQ(static_cast<unsigned char*>(other->text), nullptr);
+    EXPECT_EQ(other->capacity(), 0);
     free_line(line);
+    free_line(other);
+    Line* empty = new_line(0);
+    EXPECT_EQ(empty->text_place, TEXT_NONE);
+    free_line(empty);
 }
 
 TEST(LineLinks, LineBeforeVisibleLineAndReveal) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <string>
 
+#include "model/line.h"
 #include "search/browser_file.h"
 #include "../support/scratch_directory.h"
 
@@ -83,11 +85,10 @@ TEST(BrowseEntries, TextHeaderTestAndMessage) {
     EXPECT_TRUE(is_header_entry("/a/foo.Hpp 1:5"));
     EXPECT_FALSE(is_header_entry("/a/x.h2/foo.c 1:5")) << "a directory's dot does not make a header";
 
-    Line line;
-    std::string text(200, 'e');
-    line.text = reinterpret_cast<unsigned char*>(text.data());
-    line.length = 200;
-    std::string shown = browse_entry_message(3, 17, &line);
+    Line* line = new_line(200);
+    std::memset(line->text, 'e', 200);
+    std::string shown = browse_entry_message(3, 17, line);
+    free_line(line);
     EXPECT_EQ(shown.size(), 78u);
     EXPECT_EQ(shown.substr(0, 8), "[3/17] e");
     // A UTF-8 line is cut at a character start: "[3/17] " (7 bytes) and 35 whole "é".

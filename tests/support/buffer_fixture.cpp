@@ -42,7 +42,7 @@ int line_number_of(const Buffer* buffer, const Line* line) {
 }
 
 std::string line_text(const Line* line) {
-    return line->length ? std::string(reinterpret_cast<const char*>(line->text), line->length) : std::string();
+    return line->length ? std::string(line->chars(), line->length) : std::string();
 }
 
 void close_fold(Buffer* buffer, int first, int last) {

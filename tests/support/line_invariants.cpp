@@ -28,8 +28,8 @@ std::string check_line_invariants(const Buffer* buffer) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line* line = lines[i];
         int n = static_cast<int>(i) + 1;
-        if (line->length > line->capacity || line->capacity > 0x7FFF) return describe("length or capacity out of range", n);
-        if (line->capacity && !line->text) return describe("capacity without text", n);
+        if (line->length > line->capacity() || line->capacity() > 0x7FFF) return describe("length or capacity out of range", n);
+        if (line->capacity() && !line->text) return describe("capacity without text", n);
         if (line->display_next() && !order.count(line->display_next())) return describe("display_next outside the buffer", n);
         if (line->display_prev() && !order.count(line->display_prev())) return describe("display_prev outside the buffer", n);
         if (index_of(line->display_next()) <= static_cast<int>(i)) return describe("display_next does not go forward", n);
@@ -105,7 +105,7 @@ std::string buffer_text(const Buffer* buffer) {
     std::string text;
     for (const Line* line = buffer->first_line; line; line = line->next()) {
         if (line != buffer->first_line) text += '\n';
-        if (line->length) text.append(reinterpret_cast<const char*>(line->text), line->length);
+        if (line->length) text.append(line->chars(), line->length);
     }
     return text;
 }
