@@ -25,7 +25,7 @@ Line* make_line(const char* text, int length) {
         release_line_record(line);
         return nullptr;
     }
-    std::memcpy(line->text, text, length);
+    if (length) std::memcpy(line->text, text, length);
     return line;
 }
 

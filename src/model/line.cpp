@@ -32,9 +32,10 @@ FarText* far_texts = nullptr;
 namespace {
 
 // The far text table: entries in use are named by the lines' LineText values;
-// free entries are listed in free_far_entries.
-std::vector<FarText> far_table;
-std::vector<uint32_t> free_far_entries;
+// free entries are listed in free_far_entries. Never destroyed: buffers left
+// to the exit keep their texts reachable through it.
+std::vector<FarText>& far_table = *new std::vector<FarText>;
+std::vector<uint32_t>& free_far_entries = *new std::vector<uint32_t>;
 
 // A far table entry for these values; false when out of memory.
 bool new_far_entry(uint32_t& entry, unsigned char* bytes, uint32_t capacity, bool owned) {
@@ -174,7 +175,7 @@ bool resize_line(Line* line, int n) {
         report_out_of_memory();
         return false;
     }
-    std::memcpy(text, line->text, line->length < size ? line->length : size);
+    if (line->text_place != TEXT_NONE) std::memcpy(text, line->text, line->length < size ? line->length : size);
     const uint32_t old_place = line->text_place, old_value = line->text.value_of();
     if (!set_owned_text(line, text, size)) {
         std::free(text);

@@ -78,17 +78,18 @@ TEST(ResizeLine, GrowsWithSpareAndShrinksOnlyWithFourSpare) {
     free_line(line);
 }
 
-// A page at least 8 GB away from the line pool's records, for a text that a
-// record cannot reach with a 32-bit distance (null if none could be mapped).
-unsigned char* page_far_from(const Line* line) {
-    for (uintptr_t gap : {uintptr_t{16} << 30, uintptr_t{64} << 30, uintptr_t{1} << 40}) {
-        uintptr_t at = reinterpret_cast<uintptr_t>(line);
+// A page mapped at a distance from a line record within [least, most] (null
+// if none could be mapped there), to hold a load-block text near or far.
+unsigned char* page_at_distance(const Line* line, uintptr_t least, uintptr_t most) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(line);
+    for (uintptr_t gap = least; gap <= most && gap; gap *= 2) {
         for (uintptr_t hint : {at + gap, at - gap}) {
             void* page = mmap(reinterpret_cast<void*>(hint & ~uintptr_t{0xFFF}), 4096, PROT_READ | PROT_WRITE,
                               MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (page == MAP_FAILED) continue;
-            uintptr_t got = reinterpret_cast<uintptr_t>(page);
-            if ((got > at ? got - at : at - got) > (uintptr_t{8} << 30)) return static_cast<unsigned char*>(page);
+            const uintptr_t got = reinterpret_cast<uintptr_t>(page);
+            const uintptr_t distance = got > at ? got - at : at - got;
+            if (distance >= least && distance <= most) return static_cast<unsigned char*>(page);
             munmap(page, 4096);
         }
     }
@@ -100,11 +101,12 @@ unsigned char* page_far_from(const Line* line) {
 // to its own allocation when it does.
 TEST(ResizeLine, TextInLoadBlockMovesToItsOwnAllocation) {
     Line* probe = allocate_line_record();
-    unsigned char* far_block = page_far_from(probe);
-    release_line_record(probe);
+    // The probe keeps its slab, where the lines below are made too.
+    unsigned char* far_block = page_at_distance(probe, uintptr_t{16} << 30, uintptr_t{1} << 44);
+    unsigned char* near_block = page_at_distance(probe, uintptr_t{64} << 20, uintptr_t{1} << 30);
     ASSERT_NE(far_block, nullptr);
+    ASSERT_NE(near_block, nullptr);
     std::memcpy(far_block, "abcdefgh", 8);
-    unsigned char* near_block = static_cast<unsigned char*>(std::malloc(16));
     std::memcpy(near_block, "abcdefgh", 8);
     struct Case {
         unsigned char* block;
@@ -133,7 +135,8 @@ TEST(ResizeLine, TextInLoadBlockMovesToItsOwnAllocation) {
     }
     EXPECT_EQ(std::memcmp(far_block, "abcdefgh", 8), 0) << "the block itself is left alone";
     munmap(far_block, 4096);
-    std::free(near_block);
+    munmap(near_block, 4096);
+    release_line_record(probe);
 }
 
 // A line of a few bytes keeps them in its record: the text reads and writes

@@ -88,15 +88,14 @@ TEST(BrowseEntries, TextHeaderTestAndMessage) {
     Line* line = new_line(200);
     std::memset(line->text, 'e', 200);
     std::string shown = browse_entry_message(3, 17, line);
-    free_line(line);
     EXPECT_EQ(shown.size(), 78u);
     EXPECT_EQ(shown.substr(0, 8), "[3/17] e");
     // A UTF-8 line is cut at a character start: "[3/17] " (7 bytes) and 35 whole "é".
     std::string accents;
     for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
-    line.text = reinterpret_cast<unsigned char*>(accents.data());
-    line.length = 200;
-    EXPECT_EQ(browse_entry_message(3, 17, &line), "[3/17] " + accents.substr(0, 70));
+    std::memcpy(line->text, accents.data(), 200);
+    EXPECT_EQ(browse_entry_message(3, 17, line), "[3/17] " + accents.substr(0, 70));
+    free_line(line);
 }
 
 }  // namespace
