@@ -70,7 +70,7 @@ bool convert_for(const Buffer* kill, const Buffer* target, std::vector<std::stri
     bool from_utf8 = kill->flags & BUF_UTF8, to_utf8 = target->flags & BUF_UTF8;
     if (from_utf8 == to_utf8 || (target->flags & (BUF_BINARY | BUF_HEX))) return true;
     for (const Line* line = kill->first_line; line; line = line->next()) {
-        std::string text(reinterpret_cast<const char*>(line->text), line->length);
+        std::string text(line->chars(), line->length);
         if (to_utf8) {
             text = cp437_text_as_utf8(text);
         } else if (!utf8_text_as_cp437(text)) {

@@ -55,7 +55,7 @@ bool selection_text(const Buffer* buffer, std::string& text, size_t limit) {
     for (const Line* line = range.start_line;; line = line->next()) {
         int from = line == range.start_line ? range.start_index : 0;
         int to = line == range.end_line ? range.end_index : line->length;
-        if (to > from) text.append(reinterpret_cast<const char*>(line->text) + from, to - from);
+        if (to > from) text.append(line->chars() + from, to - from);
         if (text.size() > limit) return false;
         if (line == range.end_line || !line->next()) break;
         if (joined) text += '\n';
