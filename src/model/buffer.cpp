@@ -78,7 +78,8 @@ Buffer* get_kill_buffer() {
         alert("Too many open files");
         return nullptr;
     }
-    Buffer* kill = new_buffer("kill", BUF_KILL | BUF_UNIX);
+    // Untitled, so UTF-8 until text of an 8-bit buffer is cut or copied into it.
+    Buffer* kill = new_buffer("kill", BUF_KILL | BUF_UNIX | BUF_UTF8);
     if (!kill) return nullptr;
     append_buffer(kill);
     return kill;

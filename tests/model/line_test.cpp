@@ -259,7 +259,7 @@ TEST(KillBuffer, CreatedOnDemandAndRefusedWhenTheListIsFull) {
     Buffer* kill = get_kill_buffer();
     ASSERT_NE(kill, nullptr);
     EXPECT_STREQ(kill->name, "kill");
-    EXPECT_EQ(kill->flags, static_cast<uint32_t>(BUF_KILL | BUF_UNIX));
+    EXPECT_EQ(kill->flags, static_cast<uint32_t>(BUF_KILL | BUF_UNIX | BUF_UTF8));
     EXPECT_EQ(get_kill_buffer(), kill);
     free_all_buffers();
     for (int i = 0; i < MAX_BUFFERS; ++i) append_buffer(new_buffer("f", 0));
