@@ -1,5 +1,6 @@
 // The drawing pass, which classifies every byte of a line, and the scan that
 // only follows the block-comment state for lines not on the screen.
+#include <cstdint>
 #include <cstring>
 
 #include "config/syntax_def.h"
@@ -31,6 +32,24 @@ inline int marker_length(const char* marker) { return static_cast<int>(std::strl
 inline int next_escaped(int escaped, int previous, bool in_string, const SyntaxDef* def) {
     return in_string && escaped == def->escape ? 0 : previous;
 }
+
+// The bytes that may begin a marker or a string: the scan passes over the
+// others with one look at a table instead of a try of every marker.
+struct StartBytes {
+    uint64_t bits[4] = {};
+    void add(int c) {
+        if (c >= 0 && c < 256) bits[c >> 6] |= uint64_t{1} << (c & 63);
+    }
+    // A marker's first byte as match_marker compares it: also in upper case
+    // unless the syntax is case-sensitive.
+    void add_marker(const char* marker, bool exact) {
+        unsigned char c = static_cast<unsigned char>(marker[0]);
+        if (!c) return;
+        add(c);
+        if (!exact && c >= 'a' && c <= 'z') add(c - 32);
+    }
+    bool has(unsigned char c) const { return bits[c >> 6] >> (c & 63) & 1; }
+};
 
 }  // namespace
 
@@ -123,10 +142,24 @@ bool scan_line(Line* line, int& state, const SyntaxDef* def) {
         bool exact = def->case_sensitive;
         bool in_string = false;
         int quote = 0, previous = 0, escaped = 0;
+        StartBytes outside, closing[2];
+        outside.add(def->string1);
+        outside.add(def->string2);
+        outside.add_marker(def->opencomment1, exact);
+        outside.add_marker(def->opencomment2, exact);
+        outside.add_marker(def->eolcomment1, exact);
+        outside.add_marker(def->eolcomment2, exact);
+        closing[0].add_marker(def->closecomment1, exact);
+        closing[1].add_marker(def->closecomment2, exact);
         for (int i = 0; i < length;) {
             int b = text[i];
             escaped = next_escaped(escaped, previous, in_string, def);
             previous = b;
+            const StartBytes& starts = state == 1 || state == 2 ? closing[state - 1] : outside;
+            if (!in_string && !starts.has(static_cast<unsigned char>(b))) {
+                ++i;
+                continue;
+            }
             int available = length - i;
             int step = 1;
             if (state == 1 || state == 2) {

@@ -218,6 +218,36 @@ TEST(HighlightScan, FreshLinesAgreeWithTheDrawingPass) {
     }
 }
 
+// Markers of letters in a syntax without case: the scan passes over bytes that
+// begin nothing, and a marker begins with its letter in either case.
+TEST(HighlightScan, FreshLinesAgreeWithTheDrawingPassForMarkersOfLetters) {
+    SyntaxDef def;
+    set_marker(def.opencomment1, "co(");
+    set_marker(def.closecomment1, ")co");
+    set_marker(def.opencomment2, "{");
+    set_marker(def.closecomment2, "}");
+    set_marker(def.eolcomment1, "rem");
+    def.string1 = '"';
+    def.escape = '\\';
+    def.case_sensitive = false;
+    const struct {
+        const char* text;
+        int start_state;
+    } cases[] = {
+        {"a CO( b", 0}, {"a Co( b )cO c", 0}, {"still )CO out { in", 1}, {"x } y", 2},
+        {"x REM co( y", 0}, {"\"co(\" x", 0}, {"\"a\\\" co(\" co(", 0}, {"cocoa co co(", 0},
+    };
+    for (const auto& c : cases) {
+        Drawn drawn = draw(def, c.text, c.start_state);
+        Line* line = make_line(c.text);
+        int state = c.start_state;
+        scan_line(line, state, &def);
+        EXPECT_EQ(state, drawn.state) << c.text;
+        EXPECT_EQ(line->comment_mark, drawn.mark) << c.text;
+        free_line(line);
+    }
+}
+
 TEST(HighlightScan, KnownMarkRedoesTheLastTransitionOnly) {
     SyntaxDef def = c_like();
     struct Case {
