@@ -1,6 +1,7 @@
-// UTF-8 text: a full redraw of CJK and accented text, a cursor step and a
-// typed character in a 32 000-byte UTF-8 line, and a relaxed search for a
-// missing word through 100 MB of mixed UTF-8 beside the ASCII file.
+// UTF-8 text: a full redraw of CJK and accented text and one of letters with
+// combining marks, a cursor step and a typed character in a 32 000-byte UTF-8
+// line, and a relaxed search for a missing word through 100 MB of mixed UTF-8
+// beside the ASCII file.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -43,6 +44,18 @@ void BM_Utf8FullRedrawCjkAndAccents(benchmark::State& state) {
     }));
 }
 BENCHMARK(BM_Utf8FullRedrawCjkAndAccents)->Unit(benchmark::kMicrosecond);
+
+// Rows of letters with combining marks that have no precomposed form (each
+// cell shows a letter and its marks), between plain words.
+void BM_Utf8FullRedrawCombiningMarks(benchmark::State& state) {
+    full_redraw_of(state, bench_screen("marks.txt", nullptr, [](int i) {
+        std::string text(static_cast<size_t>(i % 4) * 4, ' ');
+        while (text.size() < static_cast<size_t>(180 + (i * 37) % 300))
+            text += i % 2 ? "q\xCC\x83x a\xCC\xA3\xCC\x83" "b \xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7 " : "plain words ";
+        return text;
+    }));
+}
+BENCHMARK(BM_Utf8FullRedrawCombiningMarks)->Unit(benchmark::kMicrosecond);
 
 // One line of 32 000 bytes: CJK with accented words between.
 Buffer* long_utf8_line() {

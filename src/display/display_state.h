@@ -38,6 +38,12 @@ inline uint32_t utf8_cell(uint32_t shown) {
     if (shown >= UTF8_BAD_BYTE) return shown - UTF8_BAD_BYTE;
     return shown < 0x80 ? shown : CELL_CODE_POINT | shown;
 }
+// The cell that shows character c of text: utf8_cell(c.shown), or the grid's
+// cell for c.shown with its combining marks.
+uint32_t utf8_cluster_cell(const unsigned char* text, const Utf8Char& c);
+inline uint32_t utf8_char_cell(const unsigned char* text, const Utf8Char& c) {
+    return c.marks ? utf8_cluster_cell(text, c) : utf8_cell(c.shown);
+}
 // Writes text from the text cursor, dropping what falls at or beyond column end:
 // UTF-8 when utf8 is set, else code page 437 bytes; without it, in the current
 // buffer's encoding (the text may quote the buffer).

@@ -258,7 +258,7 @@ bool draw_text_line(int row, Line* line, int& state) {
             end = c.end;
             cells = c.width;
             wide = cells == 2;
-            ch = utf8_cell(c.shown);
+            ch = utf8_char_cell(text, c);
             if (def)
                 for (int i = index + 1; i < end; ++i) highlight_byte(highlight, line, i, def);
         }

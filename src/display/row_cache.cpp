@@ -85,6 +85,12 @@ void mark_row(int row) {
     if (RowEntry* entry = row_entry(row)) entry->dirty = true;
 }
 
+uint32_t utf8_cluster_cell(const unsigned char* text, const Utf8Char& c) {
+    uint32_t points[ClusterStore::MAX_POINTS];
+    int count = utf8_cell_points(text, c, points, ClusterStore::MAX_POINTS);
+    return term_cluster_cell(points, count);
+}
+
 void clear_to(int end) {
     int column = screen.cursor_col < 0 ? 0 : screen.cursor_col;
     if (column >= end) return;
@@ -106,7 +112,8 @@ void put_text_to(const char* text, int end, bool utf8) {
             term_goto(screen.cursor_col + (length - i), screen.cursor_row);
             return;
         }
-        if (!utf8 || p[i] < 0x80) {
+        // An ASCII letter followed by a mark is a character of several bytes.
+        if (!utf8 || (p[i] < 0x80 && (i + 1 >= length || p[i + 1] < 0x80))) {
             term_putc(p[i++]);
             continue;
         }
@@ -115,7 +122,7 @@ void put_text_to(const char* text, int end, bool utf8) {
         if (c.width == 2 && screen.cursor_col + 1 >= end) {
             term_putc(' ');
         } else {
-            term_putc(utf8_cell(c.shown));
+            term_putc(utf8_char_cell(p, c));
             if (c.width == 2) term_putc(CELL_WIDE_TAIL);
         }
     }

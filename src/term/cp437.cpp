@@ -94,9 +94,22 @@ uint32_t shown_code_point(uint32_t cp) {
 uint32_t cell_code_point(uint32_t ch) {
     if (ch < 256) return cp437_to_unicode(static_cast<uint8_t>(ch));
     if (ch & CELL_WIDE_TAIL) return 0;
+    if (ch & CELL_CLUSTER) {
+        int count;
+        const uint32_t* points = cell_cluster(ch, count);
+        return count ? shown_code_point(points[0]) : SHOWN_FOR_CONTROL;
+    }
     return shown_code_point(ch & ~CELL_CODE_POINT);
+}
+
+void append_cell_marks(std::string& out, uint32_t ch) {
+    int count;
+    const uint32_t* points = cell_cluster(ch, count);
+    for (int i = 1; i < count; ++i)
+        if (is_shown_mark(points[i])) utf8_append(out, points[i]);
 }
 
 void append_cell_glyph(std::string& out, uint32_t ch) {
     if (uint32_t cp = cell_code_point(ch)) utf8_append(out, cp);
+    append_cell_marks(out, ch);
 }

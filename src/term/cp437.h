@@ -17,7 +17,14 @@ constexpr uint32_t SHOWN_FOR_CONTROL = 0xFFFD;
 // glyphs, the controls above as SHOWN_FOR_CONTROL, anything that is no character too.
 uint32_t shown_code_point(uint32_t cp);
 // The code point a cell shows (see Cell in screen.h), made safe by shown_code_point;
-// 0 for the tail of a wide character.
+// 0 for the tail of a wide character; a character's base code point for a cell
+// that shows it with combining marks.
 uint32_t cell_code_point(uint32_t ch);
-// Appends the UTF-8 text a cell shows (nothing for the tail of a wide character).
+// Appends, as UTF-8, the combining marks a cell shows after its base code
+// point (nothing for other cells). Only combining marks are written, never a
+// control, whatever the grid's store holds; the caller holds the screen lock
+// when it paints from another thread.
+void append_cell_marks(std::string& out, uint32_t ch);
+// Appends the UTF-8 text a cell shows: its code point with the marks that join it
+// (nothing for the tail of a wide character).
 void append_cell_glyph(std::string& out, uint32_t ch);

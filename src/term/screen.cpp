@@ -183,6 +183,46 @@ void term_put_wide(uint32_t ch) {
     touch();
 }
 
+uint32_t term_cluster_cell(const uint32_t* points, int count) {
+    ClusterStore& store = screen.clusters;
+    uint32_t base = points[0] < 0x80 ? points[0] : CELL_CODE_POINT | points[0];
+    if (count > ClusterStore::MAX_POINTS) count = ClusterStore::MAX_POINTS;  // the first marks of a long pile
+    if (count < 2) return base;
+    uint64_t hash = 14695981039346656037ull;
+    for (int i = 0; i < count; ++i) hash = (hash ^ points[i]) * 1099511628211ull;
+    for (auto [it, end] = store.entries.equal_range(hash); it != end; ++it) {
+        int stored;
+        const uint32_t* same = cell_cluster(CELL_CLUSTER | it->second, stored);
+        if (stored == count && std::equal(points, points + count, same)) return CELL_CLUSTER | it->second;
+    }
+    if (store.entries.size() >= ClusterStore::MAX_ENTRIES) return base;
+    try {
+        // Under the lock: a painter may be reading the store. Once the room is there
+        // and the look-up has the entry, nothing below can fail.
+        std::lock_guard lock(screen_lock);
+        store.points.reserve(store.points.size() + count);
+        store.starts.reserve(store.starts.size() + 1);
+        auto n = static_cast<uint32_t>(store.starts.size());
+        store.entries.emplace(hash, n);
+        store.starts.push_back(static_cast<uint32_t>(store.points.size()));
+        store.points.insert(store.points.end(), points, points + count);
+        return CELL_CLUSTER | n;
+    } catch (const std::bad_alloc&) {
+        return base;
+    }
+}
+
+const uint32_t* cell_cluster(uint32_t ch, int& count) {
+    const ClusterStore& store = screen.clusters;
+    count = 0;
+    if (!(ch & CELL_CLUSTER) || (ch & CELL_WIDE_TAIL)) return nullptr;
+    size_t n = ch & 0xFFFFFF;
+    if (n >= store.starts.size()) return nullptr;
+    size_t end = n + 1 < store.starts.size() ? store.starts[n + 1] : store.points.size();
+    count = static_cast<int>(end - store.starts[n]);
+    return store.points.data() + store.starts[n];
+}
+
 void term_puts(const char* text) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) term_putc(*p);
 }

@@ -2,15 +2,18 @@
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 using Attr = uint8_t;
 
 // What a cell's ch holds: 0-255 a code page 437 byte; 256 and above a Unicode code point;
 // CELL_CODE_POINT | cp any code point, U+0080-U+00FF included (text of UTF-8 buffers);
-// CELL_WIDE_TAIL the second cell of the wide character in the cell before it.
+// CELL_WIDE_TAIL the second cell of the wide character in the cell before it;
+// CELL_CLUSTER | n a character with combining marks, entry n of the grid's cluster store.
 constexpr uint32_t CELL_CODE_POINT = 0x01000000;
 constexpr uint32_t CELL_WIDE_TAIL = 0x02000000;
+constexpr uint32_t CELL_CLUSTER = 0x04000000;
 
 struct Cell {
     uint32_t ch = ' ';
@@ -22,6 +25,17 @@ struct Cell {
 constexpr uint16_t BOX_H = 0x2500, BOX_V = 0x2502, BOX_TL = 0x250C, BOX_TR = 0x2510, BOX_BL = 0x2514,
                    BOX_BR = 0x2518, BOX_LT = 0x251C, BOX_RT = 0x2524, BOX_BT = 0x2534, SHADE = 0x2592,
                    ARROW_UP = 0x25B2, ARROW_DOWN = 0x25BC;
+
+// The characters with combining marks the grid has shown: each entry a base
+// code point and its marks, stored once and never changed, so that equal cells
+// show equal text in every copy of the grid a host keeps.
+struct ClusterStore {
+    static constexpr size_t MAX_ENTRIES = 1 << 14;
+    static constexpr int MAX_POINTS = 16;  // a base and up to 15 marks
+    std::vector<uint32_t> points;   // the entries' code points, one entry after another
+    std::vector<uint32_t> starts;   // entry n is points[starts[n]] up to the next entry's start
+    std::unordered_multimap<uint64_t, uint32_t> entries;  // the editor's look-up: hash to entry
+};
 
 enum class CaretMode { hidden, small, big };
 enum class ResizeState { none, pending, applied };
@@ -40,6 +54,7 @@ struct Screen {
     bool repaint_suppressed = false;
     // Counts changes to cells and caret, so a host can tell whether the editor drew.
     unsigned long changes = 0;
+    ClusterStore clusters;
 };
 
 constexpr Attr PLAIN_ATTR = 0x07;
@@ -64,6 +79,14 @@ void term_putc(uint32_t ch);
 // Overwriting either half of a wide character (term_putc, term_clear_eol, a restored
 // rectangle) turns its other half into a blank.
 void term_put_wide(uint32_t ch);
+// The cell that shows a base code point followed by combining marks (count
+// code points in all): CELL_CLUSTER | n, the same n for the same code points.
+// Marks beyond MAX_POINTS are left out. A full store or a single code point
+// gives the base's own cell (ASCII as itself, others CELL_CODE_POINT | cp).
+uint32_t term_cluster_cell(const uint32_t* points, int count);
+// The code points of a CELL_CLUSTER cell, the base first; null (count 0) for
+// any other cell. A painter on another thread holds the screen lock.
+const uint32_t* cell_cluster(uint32_t ch, int& count);
 void term_puts(const char* text);
 void term_clear_eol();
 void term_newline();

@@ -30,8 +30,9 @@ int put_utf8_text(const char* text, int length, int cells) {
     for (int i = 0; i < length;) {
         Utf8Char c = char_of(text, length, i);
         if (used + c.width > cells) break;
-        if (c.width == 2) term_put_wide(utf8_cell(c.shown));
-        else term_putc(utf8_cell(c.shown));
+        uint32_t cell = utf8_char_cell(reinterpret_cast<const unsigned char*>(text), c);
+        if (c.width == 2) term_put_wide(cell);
+        else term_putc(cell);
         used += c.width;
         i = c.end;
     }

@@ -127,16 +127,62 @@ int char_end(const unsigned char* text, int length, int index, uint32_t first) {
     return at;
 }
 
-// A letter with combining marks: the grid holds one code point per cell, so it
-// shows the precomposed letter where Unicode has one, else the letter alone.
-uint32_t composed(const unsigned char* text, int n, uint32_t first) {
-    constexpr int room = 16;
-    utf8proc_int32_t points[room];
-    if (n > room) return first;
-    utf8proc_ssize_t count = utf8proc_decompose(text, n, points, room, UTF8PROC_STABLE);
-    if (count <= 0 || count > room) return first;
-    auto options = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
-    return utf8proc_normalize_utf32(points, count, options) == 1 ? static_cast<uint32_t>(points[0]) : first;
+constexpr int COMPOSE_ROOM = 32;
+
+// The characters with marks composed last, by their bytes: a redraw composes
+// the same few again and again. Zero-initialised, one per thread.
+struct ComposedMemo {
+    static constexpr int SLOTS = 256, BYTES = 24, POINTS = 12;
+    struct Slot {
+        uint8_t length;  // 0: empty
+        uint8_t count;
+        unsigned char bytes[BYTES];
+        utf8proc_int32_t points[POINTS];
+    };
+    Slot slots[SLOTS];
+};
+thread_local ComposedMemo composed_memo;
+
+// The composed (NFC) code points of the character text[0, n) in points
+// (COMPOSE_ROOM of room), or 0 when it holds more or does not normalise.
+int composed_points(const unsigned char* text, int n, utf8proc_int32_t* points) {
+    if (n > COMPOSE_ROOM) return 0;
+    ComposedMemo::Slot* slot = nullptr;
+    if (n <= ComposedMemo::BYTES) {
+        uint32_t hash = 2166136261u;
+        for (int i = 0; i < n; ++i) hash = (hash ^ text[i]) * 16777619u;
+        slot = &composed_memo.slots[hash % ComposedMemo::SLOTS];
+        if (slot->length == n && std::memcmp(slot->bytes, text, static_cast<size_t>(n)) == 0) {
+            std::memcpy(points, slot->points, sizeof(utf8proc_int32_t) * slot->count);
+            return slot->count;
+        }
+    }
+    utf8proc_ssize_t count = utf8proc_decompose(text, n, points, COMPOSE_ROOM, UTF8PROC_STABLE);
+    if (count <= 0 || count > COMPOSE_ROOM) {
+        count = 0;
+    } else {
+        auto options = static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE);
+        count = utf8proc_normalize_utf32(points, count, options);
+        if (count < 0) count = 0;
+    }
+    if (slot && count <= ComposedMemo::POINTS) {
+        slot->length = static_cast<uint8_t>(n);
+        slot->count = static_cast<uint8_t>(count);
+        std::memcpy(slot->bytes, text, static_cast<size_t>(n));
+        std::memcpy(slot->points, points, sizeof(utf8proc_int32_t) * static_cast<size_t>(count));
+    }
+    return static_cast<int>(count);
+}
+
+// A letter with combining marks shows as its precomposed letter where Unicode
+// has one, else as the letter followed by the marks (marks set) or, when it has none
+// that a cell shows, the letter alone.
+uint32_t composed(const unsigned char* text, int n, uint32_t first, bool& marks) {
+    utf8proc_int32_t points[COMPOSE_ROOM];
+    int count = composed_points(text, n, points);
+    if (count == 0) return first;
+    for (int i = 1; i < count && !marks; ++i) marks = is_shown_mark(static_cast<uint32_t>(points[i]));
+    return static_cast<uint32_t>(points[0]);
 }
 
 // The length of the valid sequence at p (4 bytes readable), 0 when invalid.
@@ -294,9 +340,30 @@ Utf8Char utf8_char_at(const unsigned char* text, int length, int index) {
         shown = REPLACEMENT;
         width = 1;
     } else if (end - index > first_length) {
-        shown = composed(text + index, end - index, first);
+        bool marks = false;
+        shown = composed(text + index, end - index, first, marks);
+        return {index, end, shown, width, marks};
     }
     return {index, end, shown, width};
+}
+
+bool is_shown_mark(uint32_t cp) {
+    if (cp < 0x300 || cp >= UTF8_BAD_BYTE || (cp >= 0xFE00 && cp <= 0xFE0F) || (cp >= 0xE0100 && cp <= 0xE01EF))
+        return false;
+    utf8proc_category_t category = utf8proc_category(static_cast<utf8proc_int32_t>(cp));
+    return category == UTF8PROC_CATEGORY_MN || category == UTF8PROC_CATEGORY_ME;
+}
+
+int utf8_cell_points(const unsigned char* text, const Utf8Char& c, uint32_t* out, int room) {
+    if (room <= 0) return 0;
+    out[0] = c.shown;
+    int written = 1;
+    if (!c.marks) return written;
+    utf8proc_int32_t points[COMPOSE_ROOM];
+    int count = composed_points(text + c.start, c.end - c.start, points);
+    for (int i = 1; i < count && written < room; ++i)
+        if (is_shown_mark(static_cast<uint32_t>(points[i]))) out[written++] = static_cast<uint32_t>(points[i]);
+    return written;
 }
 
 // Start of the next character and the cells of the one at index, without

@@ -30,13 +30,22 @@ int utf8_encode(uint32_t cp, unsigned char* out);
 
 // One character of a line: bytes [start, end), the code point a cell shows,
 // and the cells it takes (a tab's width is left to the caller: 1 here).
+// With marks, combining marks that have no precomposed form with it follow
+// shown; utf8_cell_points gives them.
 struct Utf8Char {
     int start, end;
     uint32_t shown;
     int width;
+    bool marks = false;
 };
 // The character starting at index (a character start, index < length).
 Utf8Char utf8_char_at(const unsigned char* text, int length, int index);
+// The code points a cell shows for character c of text: c.shown, then its
+// combining marks (nonspacing and enclosing ones; variation selectors and
+// other joiners are left out). Returns how many were written to out (at most room).
+int utf8_cell_points(const unsigned char* text, const Utf8Char& c, uint32_t* out, int room);
+// A combining mark that a cell shows after the character it joins.
+bool is_shown_mark(uint32_t cp);
 // The start of the character after / before the one at index.
 int utf8_next_char(const unsigned char* text, int length, int index);
 int utf8_prev_char(const unsigned char* text, int length, int index);

@@ -106,6 +106,7 @@ TEST_F(Redraw, Utf8CharactersTakeTheirCells) {
         {"caf\xC3\xA9 na\xC3\xAFve", 0, "café naïv>"},
         {"\xE6\x97\xA5\xE6\x9C\xAC ok", 0, "日·本· ok   "},
         {"e\xCC\x81t\xC3\xA9", 0, "été       "},                  // a combining mark joins its letter
+        {"q\xCC\x83x\xE0\xA4\x95\xE0\xA5\x8D", 0, "q\xCC\x83x\xE0\xA4\x95\xE0\xA5\x8D       "},  // ... with no precomposed form
         {"\xE6\x97\xA5\tx", 0, "日·  x     "},                     // a tab after a wide character
         {"12345678\xE6\x97\xA5", 0, "12345678 >"},                 // cut by the right edge
         {"1234567\xE6\x97\xA5", 0, "1234567日· "},                  // fits before the mark's column

@@ -54,3 +54,24 @@ TEST(Cp437Test, CellsShowNoControlOfTheText) {
     };
     for (const Case& c : cases) EXPECT_EQ(cell_code_point(c.ch), c.shown) << std::hex << c.ch;
 }
+
+TEST(Cp437Test, ClusterCellsShowTheirBaseWithItsMarksOnly) {
+    reset_screen();
+    const uint32_t q_tilde[] = {'q', 0x303};
+    // A store entry holding controls and joiners among its marks: only the marks are written.
+    const uint32_t hostile[] = {0xE9, 0x1B, 0x301, 0x202E, 0x85, 0x200D, 0xFE0F, 0x20DD};
+    uint32_t a = term_cluster_cell(q_tilde, 2), b = term_cluster_cell(hostile, 8);
+    EXPECT_EQ(cell_code_point(a), uint32_t{'q'});
+    EXPECT_EQ(cell_code_point(b), 0xE9u);
+    EXPECT_EQ(cell_code_point(CELL_CLUSTER | 0x1234), SHOWN_FOR_CONTROL);  // no such entry
+    std::string out;
+    append_cell_glyph(out, a);
+    append_cell_glyph(out, b);
+    append_cell_glyph(out, CELL_CLUSTER | 0x1234);
+    EXPECT_EQ(out, "q\xcc\x83" "\xc3\xa9\xcc\x81\xe2\x83\x9d" "\xef\xbf\xbd");
+    out.clear();
+    append_cell_marks(out, a);
+    append_cell_marks(out, CELL_CODE_POINT | 0x303);
+    EXPECT_EQ(out, "\xcc\x83");
+    reset_screen();
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "config/config.h"
 #include "test_host.h"
@@ -392,3 +393,62 @@ TEST(PaletteTest, NamesAndOddEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint32_t> cluster_of(uint32_t ch) {
+    int count;
+    const uint32_t* points = cell_cluster(ch, count);
+    return std::vector<uint32_t>(points, points + count);
+}
+
+}  // namespace
+
+TEST_F(ScreenTest, ClusterCellsStandForTheirCodePointsInEveryCopyOfTheGrid) {
+    const uint32_t q_tilde[] = {'q', 0x303}, q_two[] = {'q', 0x303, 0x323}, dev[] = {0x915, 0x94D};
+    uint32_t a = term_cluster_cell(q_tilde, 2), b = term_cluster_cell(q_two, 3), c = term_cluster_cell(dev, 2);
+    EXPECT_EQ(a & 0xFF000000u, CELL_CLUSTER);
+    EXPECT_EQ(term_cluster_cell(q_tilde, 2), a);  // the same code points, the same cell
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    EXPECT_EQ(cluster_of(a), std::vector<uint32_t>(q_tilde, q_tilde + 2));
+    EXPECT_EQ(cluster_of(b), std::vector<uint32_t>(q_two, q_two + 3));
+    EXPECT_EQ(cluster_of(c), std::vector<uint32_t>(dev, dev + 2));
+    // A single code point is its own cell; other cells have no cluster.
+    const uint32_t alone[] = {0xE9}, ascii[] = {'x'};
+    EXPECT_EQ(term_cluster_cell(alone, 1), CELL_CODE_POINT | 0xE9);
+    EXPECT_EQ(term_cluster_cell(ascii, 1), uint32_t{'x'});
+    EXPECT_TRUE(cluster_of(CELL_CODE_POINT | 0x303).empty());
+    EXPECT_TRUE(cluster_of(CELL_WIDE_TAIL | CELL_CLUSTER).empty());
+    EXPECT_TRUE(cluster_of(CELL_CLUSTER | 0xFFFFFF).empty());  // no such entry
+    // A pile of marks keeps its first ones.
+    std::vector<uint32_t> pile(40, 0x301);
+    pile[0] = 'z';
+    EXPECT_EQ(cluster_of(term_cluster_cell(pile.data(), 40)).size(), size_t{ClusterStore::MAX_POINTS});
+
+    // Saved and restored, scrolled and compared, a cluster cell is its value.
+    term_goto(0, 0);
+    term_putc(a);
+    term_putc(c);
+    SavedRect* saved = term_save_rect(0, 0, 2, 0);
+    term_goto(0, 0);
+    term_puts("xyz");
+    term_restore_rect(0, 0, 2, 0, saved);
+    EXPECT_EQ(screen.rows[0][0].ch, a);
+    EXPECT_EQ(screen.rows[0][1].ch, c);
+    EXPECT_FALSE(screen.rows[0][0] == (Cell{b, screen.rows[0][0].attr}));
+}
+
+TEST_F(ScreenTest, AFullClusterStoreLeavesTheBaseAlone) {
+    uint32_t points[2] = {'a', 0x300};
+    for (size_t i = 0; i < ClusterStore::MAX_ENTRIES; ++i) {
+        points[0] = 0x4E00 + static_cast<uint32_t>(i);
+        ASSERT_NE(term_cluster_cell(points, 2) & CELL_CLUSTER, 0u);
+    }
+    points[0] = 'a';
+    EXPECT_EQ(term_cluster_cell(points, 2), uint32_t{'a'});
+    points[0] = 0x4E00;  // one stored before still has its cell
+    EXPECT_EQ(cluster_of(term_cluster_cell(points, 2)).size(), size_t{2});
+    reset_screen();
+    EXPECT_TRUE(cluster_of(CELL_CLUSTER).empty());
+}

@@ -149,6 +149,36 @@ TEST(Utf8Chars, CellsOfCharacters) {
     }
 }
 
+TEST(Utf8Chars, CellsShowTheCombiningMarksOfACharacter) {
+    struct Case {
+        std::string text;
+        std::vector<uint32_t> points;  // what the cell shows
+    } cases[] = {
+        {"e\xCC\x81", {0xE9}},                                // precomposed: one code point
+        {"q\xCC\x83", {'q', 0x303}},                          // no precomposed form
+        {"e\xCC\x81\xCC\x83", {0xE9, 0x303}},                // composed as far as it goes
+        {"q\xCC\xA3\xCC\x83", {'q', 0x323, 0x303}},           // in canonical order
+        {"\xE0\xA4\x95\xE0\xA5\x8D", {0x915, 0x94D}},         // Devanagari ka + virama
+        {"\xD7\xA9\xD7\x81", {0x5E9, 0x5C1}},                 // Hebrew shin + shin dot
+        {"\xE6\x97\xA5\xE2\x83\x9D", {0x65E5, 0x20DD}},       // wide, with an enclosing mark
+        {"\xE0\xA4\x95\xE0\xA4\xBF", {0x915}},               // a spacing vowel sign takes no place in the cell
+        {"\xE2\x9D\xA4\xEF\xB8\x8F", {0x2764}},               // nor a variation selector
+        {"\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", {0x1F44D}},     // nor a skin tone
+        {"\xCC\x81", {0xFFFD}},                               // a mark alone
+    };
+    for (const Case& c : cases) {
+        Utf8Char ch = utf8_char_at(bytes(c.text), size(c.text), 0);
+        ASSERT_EQ(ch.end, size(c.text)) << c.text;
+        EXPECT_EQ(ch.marks, c.points.size() > 1) << c.text;
+        uint32_t out[8];
+        int n = utf8_cell_points(bytes(c.text), ch, out, 8);
+        EXPECT_EQ(std::vector<uint32_t>(out, out + n), c.points) << c.text;
+    }
+    std::string pile = "q\xCC\x83\xCC\x83\xCC\x83";
+    uint32_t out[2];
+    EXPECT_EQ(utf8_cell_points(bytes(pile), utf8_char_at(bytes(pile), size(pile), 0), out, 2), 2);
+}
+
 TEST(Utf8Columns, CellColumnsAndTheirCharacters) {
     // a, tab, wide, e + mark, x. A column inside a tab is passed, one inside a
     // wide character snaps to its start.

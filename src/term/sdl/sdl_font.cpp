@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "term/cp437.h"
+
 #ifndef VUX_FONT
 #define VUX_FONT "DejaVu Sans Mono"
 #endif
@@ -115,8 +117,29 @@ const std::vector<uint8_t>& FontSet::glyph(uint32_t cp, bool wide) {
     if (cp <= ' ' || cp == 0xA0) return mask;
     TTF_Font* font = font_for(cp);
     SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
-    SDL_Surface* s = TTF_RenderGlyph32_Shaded(font, cp, white, black);
-    if (!s) return mask;
+    copy_coverage(TTF_RenderGlyph32_Shaded(font, cp, white, black), font, mask, width);
+    return mask;
+}
+
+const std::vector<uint8_t>& FontSet::cluster_glyph(uint32_t cell, uint32_t base, bool wide) {
+    // A cell's value is no code point, and stands for the same text for as long as vux runs.
+    uint32_t key = cell | (wide ? 0x80000000u : 0);
+    auto it = glyphs_.find(key);
+    if (it != glyphs_.end()) return it->second;
+    std::vector<uint8_t>& mask = glyphs_[key];
+    int width = wide ? 2 * cell_w_ : cell_w_;
+    mask.assign(static_cast<size_t>(width) * cell_h_, 0);
+    std::string text;
+    append_cell_glyph(text, cell);
+    // The font of the base draws the marks with it, placing them by its own rules.
+    TTF_Font* font = font_for(base);
+    SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    if (!text.empty()) copy_coverage(TTF_RenderUTF8_Shaded(font, text.c_str(), white, black), font, mask, width);
+    return mask;
+}
+
+void FontSet::copy_coverage(SDL_Surface* s, TTF_Font* font, std::vector<uint8_t>& mask, int width) {
+    if (!s) return;
     if (s->format->BytesPerPixel == 1 && s->format->palette && SDL_LockSurface(s) == 0) {
         // Baselines line up; a glyph wider than the cell is centred on it and cut.
         int dy = ascent_ - TTF_FontAscent(font);
@@ -136,5 +159,4 @@ const std::vector<uint8_t>& FontSet::glyph(uint32_t cp, bool wide) {
         SDL_UnlockSurface(s);
     }
     SDL_FreeSurface(s);
-    return mask;
 }

@@ -29,11 +29,16 @@ public:
     // Coverage (0-255) of code point cp over one cell, or two for a wide
     // character, row by row.
     const std::vector<uint8_t>& glyph(uint32_t cp, bool wide = false);
+    // The same for a cell that shows a character with combining marks (base its
+    // code point), drawn from the text the cell shows; the painter holds the screen lock.
+    const std::vector<uint8_t>& cluster_glyph(uint32_t cell, uint32_t base, bool wide);
     std::string primary_file() const { return primary_file_; }
 
 private:
     TTF_Font* load(const std::string& file, int index);
     TTF_Font* font_for(uint32_t cp);
+    // Copies the coverage of a rendered surface (freed here) into a cell's mask.
+    void copy_coverage(SDL_Surface* s, TTF_Font* font, std::vector<uint8_t>& mask, int width);
 
     TTF_Font* primary_ = nullptr;
     std::string primary_file_;

@@ -146,8 +146,9 @@ void Painter::draw_cell(int col, int row, Cell cell, bool wide, CaretMode caret)
     uint32_t fg = 0xFF000000 | palette[cell.attr & 15], bg = 0xFF000000 | palette[cell.attr >> 4 & 15];
     uint32_t cp = cell_code_point(cell.ch);  // 0 for a tail without its character: a blank
     fill(x0, y0, width, ch, bg);
-    if (wide || (!draw_box(x0, y0, cp, fg) && !draw_block(x0, y0, cp, fg))) {
-        const std::vector<uint8_t>& mask = fonts_.glyph(cp, wide);
+    bool cluster = cell.ch & CELL_CLUSTER;  // a character with combining marks
+    if (wide || cluster || (!draw_box(x0, y0, cp, fg) && !draw_block(x0, y0, cp, fg))) {
+        const std::vector<uint8_t>& mask = cluster ? fonts_.cluster_glyph(cell.ch, cp, wide) : fonts_.glyph(cp, wide);
         int h = std::min(ch, frame_->h - y0), w = std::min(width, frame_->w - x0);
         for (int y = 0; y < h; ++y) {
             auto* p = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame_->pixels) + (y0 + y) * frame_->pitch) + x0;

@@ -190,7 +190,14 @@ void TtyWriter::glyph(uint32_t ch) {
     // Never a control character or half a surrogate, whatever a cell holds.
     if (cp < 32 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0xD800 && cp <= 0xDFFF)) cp = SHOWN_FOR_CONTROL;
     utf8_append(out, cp);
-    if (col_ >= 0) ++col_;
+    if (ch & CELL_CLUSTER) {
+        // The marks go with their character; a terminal that does not know one
+        // may give it a cell, so the column is found again.
+        append_cell_marks(out, ch);
+        col_ = -1;
+    } else if (col_ >= 0) {
+        ++col_;
+    }
 }
 
 void TtyWriter::wide_glyph(uint32_t ch) {

@@ -804,6 +804,38 @@ TEST_F(WindowHost, WideCharactersAreDrawnFromFallbackFonts) {
     EXPECT_TRUE(x_drawn);
 }
 
+// A letter with a combining mark that has no precomposed form is drawn with
+// its mark: q, q with a tilde and q with a dot below all look different.
+TEST_F(WindowHost, CombiningMarksAreDrawnWithTheirLetter) {
+    std::ofstream(dir_ / "marks.txt") << "xq\xCC\x83q\xCC\xA3q\n";  // x (under the caret), q̃, q̣, q
+    start({"-80x25", "marks.txt"});
+    Picture pic;
+    std::vector<std::vector<uint32_t>> glyphs;
+    auto take = [&] {
+        glyphs.clear();
+        if (!read_bmp(shot(), pic)) return false;
+        int cw = pic.w / 80, ch = pic.h / 25;
+        uint32_t bg = pic.at(pic.w - 1, ch / 2);
+        bool all_drawn = true;
+        for (int k = 1; k <= 3; ++k) {
+            std::vector<uint32_t> cells;
+            bool drawn = false;
+            for (int y = 0; y < ch; ++y)
+                for (int x = k * cw; x < (k + 1) * cw; ++x) {
+                    cells.push_back(pic.at(x, y));
+                    drawn = drawn || pic.at(x, y) != bg;
+                }
+            all_drawn = all_drawn && drawn;
+            glyphs.push_back(cells);
+        }
+        return all_drawn;
+    };
+    ASSERT_TRUE(wait_until(take)) << "a letter with a mark shows nothing";
+    EXPECT_NE(glyphs[0], glyphs[2]) << "the tilde is not drawn";
+    EXPECT_NE(glyphs[1], glyphs[2]) << "the dot below is not drawn";
+    EXPECT_NE(glyphs[0], glyphs[1]);
+}
+
 // The wheel scrolls the text three lines a notch (buttons 4 and 5 on X11).
 TEST_F(WindowHost, TheWheelScrollsTheText) {
     std::ofstream numbers(dir_ / "a.c");

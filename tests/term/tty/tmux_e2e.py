@@ -262,10 +262,12 @@ def main():
     shutil.rmtree(work, ignore_errors=True)
 
     # UTF-8 text: accents, CJK and emoji (two cells each), a tab after a wide character,
-    # controls among the characters, a wide character at the right edge; then typed and
+    # controls among the characters, a wide character at the right edge, letters with
+    # combining marks that have no precomposed form (written with them); then typed and
     # pasted characters (tmux sends them as UTF-8, the paste between bracketed-paste markers).
     text = ("caf\u00e9 na\u00efve\n\u65e5\u672c\u8a9e ok\nemoji \U0001F600 end\n\u65e5\tafter a tab\n"
-            "a\u202eb\u0085c\u2067d\n" + "x" * 78 + "\u65e5\u672c\u8a9e\n").encode()
+            "a\u202eb\u0085c\u2067d\n" + "x" * 78 + "\u65e5\u672c\u8a9e\n"
+            "q\u0303x a\u0323\u0303b \u05e9\u05c1 end\n").encode()
     ok, tmux, work = run_case("utf8-text", 'dump End "\u00e9\u65e5\U0001F600" dump ctrl+End PgUp dump',
                               ["utf8.txt"], {"utf8.txt": text})
     failures += not ok

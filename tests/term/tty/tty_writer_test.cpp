@@ -288,6 +288,28 @@ TEST(TtyWriter, ACharacterOfAnotherWidthInOneCellDoesNotShiftWhatFollows) {
               "\x1b[H\xe6\x97\xa5\x1b[2Ga\xcc\x81\x1b[4Gb\xc3\xa9" "c");
 }
 
+TEST(TtyWriter, ACharacterWithCombiningMarksGoesOutWholeAndTheColumnIsFoundAgain) {
+    reset_screen();
+    const uint32_t q_tilde[] = {'q', 0x303}, sun_circled[] = {0x65E5, 0x20DD};
+    // Controls in the store never reach the terminal, not even after a base.
+    const uint32_t hostile[] = {'z', 0x1B, 0x9B, 0x202E, 0x301};
+    uint32_t q = term_cluster_cell(q_tilde, 2), sun = term_cluster_cell(sun_circled, 2),
+             z = term_cluster_cell(hostile, 5);
+    TtyWriter w;
+    Rows rows = blank_rows(7, 1);
+    w.paint(rows, 7, 1, 0, 0, CaretMode::hidden);
+    rows = cells_of({{q, 7}, {'a', 7}, {sun, 7}, {CELL_WIDE_TAIL, 7}, {'b', 7}, {z, 7}, {'c', 7}});
+    std::string frame = body(w.paint(rows, 7, 1, 0, 0, CaretMode::hidden));
+    EXPECT_EQ(frame, "\x1b[Hq\xcc\x83\x1b[2Ga\xe6\x97\xa5\xe2\x83\x9d\x1b[5Gbz\xcc\x81\x1b[7Gc");
+    EXPECT_FALSE(has_control_bytes_outside_sequences(frame));
+    EXPECT_EQ(body(w.paint(rows, 7, 1, 0, 0, CaretMode::hidden)), "");
+    // Another mark on the same letter is another cell: written again.
+    const uint32_t q_acute[] = {'q', 0x301};
+    rows[0][0].ch = term_cluster_cell(q_acute, 2);
+    EXPECT_EQ(body(w.paint(rows, 7, 1, 0, 0, CaretMode::hidden)), "\x1b[Hq\xcc\x81");
+    reset_screen();
+}
+
 TEST(TtyWriter, ControlsAmongCodePointsAreShownAsGlyphs) {
     const uint32_t hostile[] = {CELL_CODE_POINT | 0x1B, CELL_CODE_POINT | 0x9B, CELL_CODE_POINT | 0x85,
                                 CELL_CODE_POINT | 0x9D, CELL_CODE_POINT | 0x202E, CELL_CODE_POINT | 0x2066,
