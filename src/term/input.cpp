@@ -261,7 +261,11 @@ bool term_wait_click(bool want_press) {
             return false;
         }
         if (term_clock() - start >= 250) return !want_press;
-        // Keys do not end the timer; only the mouse matters here.
+        // Keys do not end the timer; only the mouse matters here, and alt: an
+        // alt+letter chord typed right after a click is for the menu bar, so the
+        // host must not give up waiting for alt to be noticed and send the
+        // letter as typed text meanwhile.
+        if (want_press && (term_shift_state() & MOD_ALT)) return false;
         if (wait_input_event(10)) sleep_ms(1);
     }
 }

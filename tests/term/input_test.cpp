@@ -273,6 +273,20 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{"SecondPressRightButton", {{4, 4, 1}, {4, 4, 0}, {4, 4, 2}}, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// alt after a click's release ends the wait for a second click at once.
+TEST_F(InputTest, AltAfterAClickEndsTheDoubleClickWait) {
+    ScriptedMouseHost mouse;
+    host = &mouse;
+    mouse.states = {{4, 4, 1}, {4, 4, 0}};
+    mouse.apply();
+    term_poll_mouse();
+    ASSERT_FALSE(term_wait_click(false));
+    mouse.shift = MOD_ALT;
+    EXPECT_FALSE(term_wait_click(true));
+    EXPECT_EQ(mouse.waits, 0);
+    host = &test_host;
+}
+
 TEST_F(InputTest, HeldButtonIsNotAClick) {
     live_mouse.x = 4;
     live_mouse.y = 8;

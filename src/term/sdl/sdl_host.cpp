@@ -272,7 +272,10 @@ public:
         }
         if (!call(RequestKind::message, text)) std::fprintf(stderr, "%s\n", text);
     }
-    void shut_down() override { call(RequestKind::shut_down, ""); }
+    void shut_down() override {
+        primary_.stop();
+        call(RequestKind::shut_down, "");
+    }
     void selection_made() override {
         if (on_x11_) primary_.claim();
     }

@@ -63,16 +63,20 @@ PrimaryOwner::PrimaryOwner(void (*wanted)()) : wanted_(wanted) {
 }
 
 PrimaryOwner::~PrimaryOwner() {
-    if (thread_.joinable()) {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake();
-        thread_.join();
-    }
+    stop();
     for (int fd : wake_fds_)
         if (fd >= 0) close(fd);
+}
+
+void PrimaryOwner::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    owned_ = false;
+    if (!thread_.joinable()) return;
+    wake();
+    thread_.join();
 }
 
 void PrimaryOwner::wake() {
@@ -86,6 +90,7 @@ void PrimaryOwner::claim() {
     if (wake_fds_[0] < 0) return;
     {
         std::lock_guard lock(mutex_);
+        if (stop_) return;
         ++claims_;
     }
     owned_ = true;

@@ -29,6 +29,8 @@ public:
     bool owned() const { return owned_.load(); }
     // The owner's X window, 0 before it exists.
     unsigned long window() const { return window_.load(); }
+    // Ends the thread (before SDL's display goes, whose error handler it shares).
+    void stop();
 
 private:
     void run();

@@ -540,8 +540,14 @@ TEST_F(WindowHost, FastClicksAndChordsCount) {
     EXPECT_EQ(settles_to(headless("click:7,1", 80, 25), col, row), "");
     EXPECT_EQ(col, 7);
     EXPECT_EQ(row, 1);
+    // Right after the click, while a second click could still come: the File
+    // menu opens all the same.
     xtest({"k64+", "k41+", "k41-", "k64-"});  // alt+f
-    EXPECT_EQ(settles_to(headless("click:7,1 alt+f", 80, 25), col, row), "");
+    Grid menu = headless("click:7,1 alt+f", 80, 25);
+    std::string menu_rows;
+    for (size_t i = 0; i < 4u * 80; ++i) menu_rows += menu.chars[i] < 128 ? static_cast<char>(menu.chars[i]) : '#';
+    EXPECT_NE(menu_rows.find("Open"), std::string::npos) << menu_rows;
+    EXPECT_EQ(settles_to(menu, col, row), "");
 }
 
 // A shift+arrow chord typed fast (shift up before the editor reads the arrow)
