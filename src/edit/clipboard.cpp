@@ -157,7 +157,7 @@ void cmd_clipboard_paste(KeyCode) {
     if (!kill) return;
     // A kill buffer that is being edited is not overwritten; paste says why.
     if (kill != current_buffer()) {
-        kill->flags = (kill->flags & ~BUF_UTF8) | (current_buffer()->flags & BUF_UTF8);
+        kill_text_from(kill, current_buffer());
         fill_kill_buffer(kill, text.data(), text.size());
         kill->flags &= ~BUF_MODIFIED;
     }

@@ -64,11 +64,11 @@ bool cut_selected_text() {
 
 // The kill buffer's lines in the encoding of target when it holds text of the
 // other one (8-bit text as its glyphs in UTF-8, UTF-8 as code page 437 bytes);
-// left empty when the bytes go in as they are (binary and hex targets take them
-// so). False, with a message, when a character has no code page 437 byte.
+// left empty when the bytes go in as they are (bytes of a binary or hex buffer,
+// and into one). False, with a message, when a character has no code page 437 byte.
 bool convert_for(const Buffer* kill, const Buffer* target, std::vector<std::string>& lines) {
     bool from_utf8 = kill->flags & BUF_UTF8, to_utf8 = target->flags & BUF_UTF8;
-    if (from_utf8 == to_utf8 || (target->flags & (BUF_BINARY | BUF_HEX))) return true;
+    if (from_utf8 == to_utf8 || (kill->flags & BUF_RAW_TEXT) || (target->flags & (BUF_BINARY | BUF_HEX))) return true;
     for (const Line* line = kill->first_line; line; line = line->next()) {
         std::string text(line->chars(), line->length);
         if (to_utf8) {
@@ -88,6 +88,12 @@ Buffer* find_kill_buffer() {
     for (int i = 0; i < buffer_count; ++i)
         if (buffers[i]->flags & BUF_KILL) return buffers[i];
     return nullptr;
+}
+
+void kill_text_from(Buffer* kill, const Buffer* source) {
+    // The kill buffer shows its text in the encoding of the buffer it came from.
+    uint32_t raw = (source->flags & (BUF_BINARY | BUF_HEX)) ? static_cast<uint32_t>(BUF_RAW_TEXT) : 0u;
+    kill->flags = (kill->flags & ~(BUF_UTF8 | BUF_RAW_TEXT)) | (source->flags & BUF_UTF8) | raw;
 }
 
 void kill_start(void (*handler)(KeyCode)) {
@@ -112,8 +118,7 @@ void cut_selection(bool to_kill) {
         say("Can't cut from the kill buffer into itself");
         to_kill = false;
     }
-    // The kill buffer shows its text in the encoding of the buffer it came from.
-    if (to_kill && kill != buffer) kill->flags = (kill->flags & ~BUF_UTF8) | (buffer->flags & BUF_UTF8);
+    if (to_kill && kill != buffer) kill_text_from(kill, buffer);
     while (remaining > 0) {
         Line* line = buffer->cursor_line;
         int length = line->length;
@@ -155,7 +160,7 @@ void copy_selection() {
         say("Can't copy from the kill buffer into itself");
         return;
     }
-    kill->flags = (kill->flags & ~BUF_UTF8) | (buffer->flags & BUF_UTF8);
+    kill_text_from(kill, buffer);
     SelectionRange range = selection_range(false);
     Line* line = range.start_line;
     int at = range.start_index;

@@ -16,3 +16,6 @@ void copy_selection();
 void paste(bool reformat_lines = true);
 // The existing kill buffer, or null; never creates one.
 Buffer* find_kill_buffer();
+// Marks the kill buffer as holding text of source's encoding (UTF-8, 8-bit, or
+// the raw bytes of a binary or hex buffer), which a paste converts from.
+void kill_text_from(Buffer* kill, const Buffer* source);

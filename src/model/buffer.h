@@ -35,6 +35,9 @@ enum : uint32_t {
     // The file ended with a line end (also set for a new or empty file): saving
     // writes one after a last line that is not empty.
     BUF_FINAL_LINE_END = 0x08000000,
+    // The kill buffer holds bytes of a binary or hex buffer: a paste takes them
+    // as they are, in any buffer.
+    BUF_RAW_TEXT = 0x04000000,
 };
 
 // Open flags of load_file and open_file beyond the bits shared with BUF_*.
