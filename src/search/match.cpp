@@ -72,7 +72,15 @@ bool word_char_after(const SearchPattern& p, const unsigned char* text, int leng
     return is_unicode_word_char(cp);
 }
 
+bool at_char_start(const unsigned char* text, int length, int index) {
+    return index <= 0 || index >= length || utf8_char_start(text, length, index) == index;
+}
+
+// Whether a match at column keeps to the bounds the pattern asks for: whole
+// characters, and in keyword mode whole words.
 bool word_bounded(const SearchPattern& p, const unsigned char* text, int length, int column) {
+    if (p.whole_chars && (!at_char_start(text, length, column) || !at_char_start(text, length, column + p.length)))
+        return false;
     if (p.mode != SEARCH_KEYWORD) return true;
     if (column > 0 && word_char_before(p, text, length, column)) return false;
     int end = column + p.length;
@@ -202,6 +210,7 @@ void choose_second(SearchPattern& p) {
 
 SearchPattern make_pattern(const char* text, int mode, bool utf8) {
     SearchPattern p = pivoted_pattern(text, mode, utf8);
+    p.whole_chars = utf8 && utf8_valid(p.text, static_cast<size_t>(p.length));
     choose_second(p);
     return p;
 }

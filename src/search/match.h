@@ -20,6 +20,10 @@ struct SearchPattern {
     // (simple case folding, where both forms take the same bytes) and
     // keyword mode takes Unicode letters and digits as word characters.
     bool utf8 = false;
+    // A valid UTF-8 text in a UTF-8 buffer matches whole characters only: "q"
+    // is not found in the letter of "q" + U+0303, where the cursor cannot stand
+    // after it. A text holding bytes that are not UTF-8 is matched as bytes.
+    bool whole_chars = false;
 };
 
 // Prepares at most 79 bytes of text for the mode (other modes count as relaxed).

@@ -157,6 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{SEARCH_RELAXED, "\xE6\x97\xA5", "\xE6\x97\xA5\xE6\x9C\xAC", 0, 0},
         MatchCase{SEARCH_KEYWORD, "na", "na\xC3\xAFve na", 7, 7},                           // ï is a word character
         MatchCase{SEARCH_KEYWORD, "\xE6\x97\xA5", "\xE6\x97\xA5\xE6\x9C\xAC \xE6\x97\xA5", 7, 7},
-        MatchCase{SEARCH_KEYWORD, "ok", "\xC2\xABok\xC2\xBB", 2, 2}));                      // « » are not
+        MatchCase{SEARCH_KEYWORD, "ok", "\xC2\xABok\xC2\xBB", 2, 2},                        // « » are not
+        // Whole characters only: a letter is not found in the letter of a letter with a
+        // mark, nor a mark in one, in any mode; a pattern holding the whole character is.
+        MatchCase{SEARCH_CASE, "q", "q\xCC\x83 q", 4, 4},
+        MatchCase{SEARCH_RELAXED, "Q", "q\xCC\x83x q", 5, 5},
+        MatchCase{SEARCH_RELAXED, "\xCC\x83", "q\xCC\x83x", -1, -1},
+        MatchCase{SEARCH_RELAXED, "q\xCC\x83", "aq\xCC\x83 q", 1, 1},
+        MatchCase{SEARCH_RELAXED, "e", "\xE0\xA4\x95\xE0\xA5\x8D" "e", 6, 6},
+        MatchCase{SEARCH_CASE, "\xE0\xA4\x95", "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\x95", 6, 6}));
 
 }  // namespace
