@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int LEFT = 1, RIGHT = 2;
+// A drag steps at least this often (the text scrolls while the pointer rests above or below it).
+constexpr int DRAG_STEP_MS = 10;
 
 // The popup runs with the cursor at the click; a command that does not work
 // there runs where the cursor was, with the window as it was.
@@ -67,8 +69,9 @@ int mouse_in_text() {
     // act without moving again.
     bool fresh = true;
     // Paced by idle_wait, which sleeps until something happens; while a button
-    // is held (a drag) by the short wait of a polling loop.
-    while (!(mouse_buttons ? input_pending() : input_queued())) {
+    // is held (a drag, which scrolls while the pointer rests beyond the text)
+    // by a wait of at most DRAG_STEP_MS.
+    while (!(mouse_buttons ? input_pending(DRAG_STEP_MS) : input_queued())) {
         if (term_shift_state() & MOD_ALT) break;
         if (!fresh) {
             idle_wait();

@@ -122,14 +122,14 @@ void scroll_bar_interaction() {
                 term_move_pointer(mouse_column, std::min(bar.thumb_start + grab, h - 1));
             }
             if (dragging) break;
-            if (!on_last_column() || input_pending()) break;
+            if (!on_last_column() || input_pending(0)) break;
         }
         if (leave) break;
         if (dragging) {
             if (h >= 2) follow_pointer(std::max(bar.count, 1));
             continue;
         }
-        if (!on_last_column() || input_pending()) break;
+        if (!on_last_column() || input_pending(0)) break;
     }
     if (switched_on) ShowBar = 0;
     reset_all_rows();

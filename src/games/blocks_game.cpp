@@ -240,7 +240,7 @@ void play_game() {
     while (!game.over) {
         if (moved) draw_changed_cells();
         moved = false;
-        if (term_key_ready()) {
+        if (term_key_queued()) {
             KeyCode key = term_get_key();
             moved = true;
             if (quit_key(key)) {

@@ -144,7 +144,7 @@ void life_rotate(LifeScreen& life) {
 
 namespace {
 
-bool woken() { return input_pending() || term_mouse_changed() || (term_shift_state() & (MOD_ALT | MOD_CTRL)); }
+bool woken() { return input_pending(0) || term_mouse_changed() || (term_shift_state() & (MOD_ALT | MOD_CTRL)); }
 
 void draw_generation(const LifeScreen& life) {
     for (int row = 0; row < life.height; ++row) {

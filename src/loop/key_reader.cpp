@@ -58,9 +58,9 @@ void push_key_last(KeyCode key) {
 
 void discard_pushed_keys() { pushed_count = 0; }
 
-bool input_pending() {
+bool input_pending(int within_ms) {
     if (macro_playing() || busy || repeat_count != 0 || pushed_count > 0) return true;
-    return term_key_ready();
+    return term_key_ready(within_ms);
 }
 
 bool input_queued(bool send_frame) {

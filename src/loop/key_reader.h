@@ -26,8 +26,9 @@ void push_key(KeyCode key);
 void push_key_last(KeyCode key);
 void discard_pushed_keys();
 // Whether input waits (a key, pushed keys, a macro or repeat running): after a
-// polling loop's short wait for it.
-bool input_pending();
+// polling loop's wait for it (term_key_ready: until something happens, or at
+// most within_ms).
+bool input_pending(int within_ms = -1);
 // The same now, without waiting: keys typed ahead run without a redraw between them.
 // send_frame false: the caller redraws next, so the frame is not sent before.
 bool input_queued(bool send_frame = true);

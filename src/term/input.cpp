@@ -42,6 +42,8 @@ constexpr unsigned long UNSETTLED = ~0UL;
 
 // The longest wait while the host holds input back for the editor's waits.
 constexpr int FEED_STEP_MS = 100;
+// A polling loop's wait while the host holds input back for its polls.
+constexpr int FEED_POLL_MS = 10;
 unsigned long changes_at_empty_poll = UNSETTLED;
 int last_key_held = 0;
 
@@ -77,14 +79,22 @@ void pointer_cell(int& column, int& row) {
     row = live_mouse.y.load() * mouse_scale / cell_height();
 }
 
-// paced: a polling loop's short wait on the input event first. may_feed: a
-// loop that keeps polling with nothing drawn lets the host feed (flushing
-// never eats a fed key).
-bool key_ready(bool paced, bool may_feed, bool send_frame = true) {
+// wait_ms: how long a polling loop waits for input first (-1 until something
+// happens: a key, or the host's wake-up for the mouse, a modifier, a resize).
+// may_feed: a loop that keeps polling with nothing drawn lets the host feed
+// (flushing never eats a fed key).
+bool key_ready(int wait_ms, bool may_feed, bool send_frame = true) {
     if (screen.exists && send_frame) term_refresh();
     bool automated = macro_playing() || repeat_count != 0 || busy;
     if (!automated && queue_empty()) {
-        if (paced) wait_event(10);
+        // A host that feeds input at the editor's waits (a script, a terminal's
+        // held-back key) is polled every FEED_POLL_MS, as it counts the polls;
+        // from any other the wait lasts until something comes. Without a host
+        // nothing can.
+        if (wait_ms != 0 && host) {
+            bool feeds = host->feeds_on_wait();
+            wait_event(feeds && (wait_ms < 0 || wait_ms > FEED_POLL_MS) ? FEED_POLL_MS : wait_ms);
+        }
         if (may_feed && queue_empty() && host) {
             if (changes_at_empty_poll == screen.changes) host->editor_idle();
             changes_at_empty_poll = screen.changes;
@@ -201,12 +211,13 @@ KeyCode term_get_key() {
     return translate_key(event.code, event.modifiers);
 }
 
-bool term_key_ready() { return key_ready(true, true); }
+bool term_key_ready(int within_ms) { return key_ready(within_ms, true); }
 
-bool term_key_queued(bool send_frame) { return key_ready(false, true, send_frame); }
+bool term_key_queued(bool send_frame) { return key_ready(0, true, send_frame); }
 
+// The hosts hand over every key already received at once: nothing is waited for.
 void term_flush_keys() {
-    while (key_ready(true, false)) term_get_key();
+    while (key_ready(0, false)) term_get_key();
 }
 
 int term_key_held() { return last_key_held; }
@@ -260,13 +271,14 @@ bool term_wait_click(bool want_press) {
         } else if (!want_press) {
             return false;
         }
-        if (term_clock() - start >= 250) return !want_press;
+        long left = 250 - (term_clock() - start);
+        if (left <= 0) return !want_press;
         // Keys do not end the timer; only the mouse matters here, and alt: an
         // alt+letter chord typed right after a click is for the menu bar, so the
         // host must not give up waiting for alt to be noticed and send the
         // letter as typed text meanwhile.
         if (want_press && (term_shift_state() & MOD_ALT)) return false;
-        if (wait_input_event(10)) sleep_ms(1);
+        if (wait_input_event(static_cast<int>(left))) sleep_ms(1);
     }
 }
 
@@ -298,7 +310,7 @@ void term_delay(int ms) {
     long end = term_clock() + ms;
     term_refresh();
     for (long left = end - term_clock(); left > 0; left = end - term_clock()) {
-        int step = static_cast<int>(std::min(left, 10L));
+        int step = static_cast<int>(left);
         // A queued key would end every wait at once; the delay runs on regardless.
         if (wait_input_event(step)) sleep_ms(step);
     }

@@ -45,9 +45,12 @@ extern bool mouse_middle;
 KeyCode term_get_key();
 // RawKey::held of the key term_get_key returned last.
 int term_key_held();
-// A polling loop's check for a key: sends the frame, then waits up to 10 ms
-// for input (a loop that keeps finding none lets the host feed input).
-bool term_key_ready();
+// A polling loop's check for a key: sends the frame, then waits until input
+// comes (a key, or the host's wake-up for the mouse, a modifier key, a resize),
+// or at most within_ms when that is 0 or more (a loop that steps on a timer:
+// a drag that scrolls, an arrow held). A loop that keeps finding none lets the
+// host feed input.
+bool term_key_ready(int within_ms = -1);
 // Whether a key is queued now: sends the frame, never waits (a loop that
 // keeps finding none with nothing drawn lets the host feed input too).
 // send_frame false: the caller is about to draw anew, the frame waits for that.

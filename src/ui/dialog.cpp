@@ -51,7 +51,7 @@ bool over_parent_grid(const Dialog* d) {
     return p && !inside_box(d, mouse_column, mouse_row) && over_grid(p, mouse_column, mouse_row);
 }
 
-// Paces loops that poll the mouse: a short wait on the input event.
+// A loop that polls the mouse waits here until something happens.
 void pause_polling() { (void)term_key_ready(); }
 
 // Waits until the pointer moves, the buttons change, or a key arrives; the key
@@ -120,7 +120,7 @@ KeyCode track_mouse(Dialog* d) {
             return 0;
         }
         // A key typed while the button is held wins: go back and read it.
-        if (input_pending()) return 0;
+        if (input_pending(0)) return 0;
     }
 }
 

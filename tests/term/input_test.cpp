@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cstring>
 
 #include "display/message_line.h"
@@ -137,6 +140,32 @@ TEST_F(InputTest, SecondEmptyPollWithoutDrawingMeansTheEditorSettled) {
     EXPECT_FALSE(term_key_ready());
     EXPECT_EQ(test_host.idles, 1);
     term_close();
+}
+
+// A polling loop (a dialog, the menu bar) sleeps until something comes instead of
+// looking again every few milliseconds: a key pushed 100 ms later, the host's
+// wake-up for the mouse. A host that holds input back for the polls (the test
+// host) is polled as before; a timer of the loop's own ends the wait too.
+TEST_F(InputTest, PollingLoopWaitsUntilInputComes) {
+    struct SteadyHost : TestHost {
+        bool feeds_on_wait() override { return false; }
+    } steady;
+    host = &steady;
+    std::thread key([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        term_push_key('k', 0);
+    });
+    EXPECT_TRUE(term_key_ready());
+    key.join();
+    EXPECT_EQ(term_get_key(), 'k');
+    std::thread wake([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        term_wake_editor();
+    });
+    EXPECT_FALSE(term_key_ready());
+    wake.join();
+    EXPECT_FALSE(term_key_ready(5));
+    host = &test_host;
 }
 
 TEST_F(InputTest, BusyEditorIsNeverTakenForSettled) {

@@ -25,9 +25,9 @@ namespace {
 constexpr auto CLICK_GAP = std::chrono::milliseconds(300);
 // Real waits after which a held state moves on even if the editor never looked at it.
 constexpr int PATIENCE = 3;
-// Polls for input (each after a 10 ms wait) after which a held alt moves on all the
-// same: a loop that only polls, like an alert waiting for any key, never reads alt,
-// where a person's alt+letter would reach it as a key.
+// Polls for input with nothing drawn after which a held alt moves on all the same: a
+// loop that only polls, like an alert waiting for any key, never reads alt, where a
+// person's alt+letter would reach it as a key.
 constexpr int IDLE_PATIENCE = 30;
 
 bool is_press(const ScriptToken& t) {

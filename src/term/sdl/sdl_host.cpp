@@ -246,6 +246,12 @@ public:
         editor_waits();
         give_primary_text();
     }
+    // While alt is latched a key waits for the editor's polls and waits, and the
+    // latch goes at one: they are short then.
+    bool feeds_on_wait() override {
+        std::lock_guard lock(alt_mutex_);
+        return alt_latched_;
+    }
     std::string tool_terminal() const override { return find_tool_terminal(); }
     bool wants_tool_terminal() const override { return true; }
     bool visible() const override { return visible_; }
@@ -330,7 +336,10 @@ private:
     void editor_waits() {
         std::lock_guard lock(alt_mutex_);
         ++alt_patience_;
-        if (alt_release_after_read_ && queued_keys() == 0) alt_latched_ = alt_release_after_read_ = false;
+        if (alt_release_after_read_ && queued_keys() == 0) {
+            alt_latched_ = alt_release_after_read_ = false;
+            term_wake_editor();  // a loop that waits on alt looks again
+        }
     }
 
     void wake() {

@@ -169,6 +169,7 @@ public:
         if (release_after_read_) {
             alt_held_ = shift_held_ = false;
             release_after_read_ = false;
+            term_wake_editor();  // a loop that waits on alt or shift looks again
         }
         if (deferred_.empty()) return;
         DeferredKey k = deferred_.front();
@@ -356,9 +357,12 @@ void TtyHost::handle(const TtyEvent& e) {
     switch (e.kind) {
         case TtyEventKind::key: key(e.code, e.modifiers); break;
         case TtyEventKind::modifier: {
-            std::lock_guard<std::mutex> lock(state_mutex_);
-            if (e.pressed) live_mods_ |= e.code;
-            else live_mods_ &= ~e.code;
+            {
+                std::lock_guard<std::mutex> lock(state_mutex_);
+                if (e.pressed) live_mods_ |= e.code;
+                else live_mods_ &= ~e.code;
+            }
+            term_wake_editor();  // the menu bar opens and closes on alt
             break;
         }
         case TtyEventKind::mouse: mouse(e); break;
