@@ -8,11 +8,13 @@ typing   FILE [CHARS]   characters typed at the end of the first line, one at a
                         its last), median and p95.
 first    FILE [RUNS]    one character typed into a freshly opened file once it is
                         shown and settled: time to the first output, median.
+ctrl-end FILE [TIMES]   ctrl+End then ctrl+Home, TIMES times once the file is
+                        shown and settled: time to the first output of ctrl+End.
 pagedown FILE [KEYS]    PageDown held: KEYS PageDowns sent in one burst (as fast
                         as tmux passes them on), and one at a time each after the
                         previous screen arrived: screens per second.
 
-    bench/tmux_keys.py BUILD_DIR typing|first|pagedown FILE [N] [COLS ROWS] [RUNS]
+    bench/tmux_keys.py BUILD_DIR typing|first|ctrl-end|pagedown FILE [N] [COLS ROWS] [RUNS]
 
 `cat` (the terminal's own echo) is the floor of the method for typing.
 """
@@ -33,7 +35,7 @@ source = os.path.abspath(sys.argv[3])
 copy_dir = tempfile.mkdtemp(prefix="vux-keys-file-")
 path = os.path.join(copy_dir, os.path.basename(source))
 shutil.copyfile(source, path)
-count = int(sys.argv[4]) if len(sys.argv) > 4 else {"typing": 200, "first": 5, "pagedown": 200}[mode]
+count = int(sys.argv[4]) if len(sys.argv) > 4 else {"typing": 200, "first": 5, "ctrl-end": 10, "pagedown": 200}[mode]
 cols, rows = (int(sys.argv[5]), int(sys.argv[6])) if len(sys.argv) > 6 else (120, 40)
 runs = int(sys.argv[7]) if len(sys.argv) > 7 else 3
 TEXT = "the quick brown fox jumps over the lazy dog 0123456789 "
@@ -176,6 +178,30 @@ def run_first(editor_list):
               else f"  {name:8} no answer")
 
 
+def run_ctrl_end(editor_list):
+    results = {name: [] for name, _, _ in editor_list}
+    for _ in range(runs):
+        for name, command, _ in editor_list:
+            work = tempfile.mkdtemp(prefix="vux-keys-")
+            link = Link(command(path), work)
+            link.settle(1.5)
+            for _ in range(count):
+                start = time.perf_counter()
+                link.command("send-keys C-End")
+                times = link.output_times(0.1, 10.0)
+                if times:
+                    results[name].append((times[0] - start) * 1000)
+                link.command("send-keys C-Home")
+                link.settle(0.1)
+            link.close()
+            shutil.rmtree(work, ignore_errors=True)
+    print(f"ctrl+End x {count} x {runs} runs, {os.path.basename(path)} ({os.path.getsize(source) / 1e6:.0f} MB), "
+          f"tmux {cols} x {rows}: time to the first output")
+    for name, _, _ in editor_list:
+        t = results[name]
+        print(f"  {name:8} median {statistics.median(t):8.2f} ms  max {max(t):8.2f} ms" if t else f"  {name:8} no answer")
+
+
 def run_pagedown(editor_list):
     burst = {name: [] for name, _, _ in editor_list}
     stepped = {name: [] for name, _, _ in editor_list}
@@ -213,7 +239,7 @@ def run_pagedown(editor_list):
 def main():
     found = editors()
     try:
-        {"typing": run_typing, "first": run_first, "pagedown": run_pagedown}[mode](found)
+        {"typing": run_typing, "first": run_first, "ctrl-end": run_ctrl_end, "pagedown": run_pagedown}[mode](found)
     finally:
         shutil.rmtree(copy_dir, ignore_errors=True)
 

@@ -295,6 +295,22 @@ void cmd_start_of_file(KeyCode) {
 
 void cmd_end_of_file(KeyCode) {
     Buffer* buffer = buf();
+    // When as many lines follow the cursor as are shown below it, none is folded
+    // away: the last line is the last one shown, its number the line count.
+    int lines = buffer_line_count(buffer);
+    int cursor_visible = known_visible_index(buffer, buffer->cursor_line);
+    if (number_known(buffer, buffer->cursor_line) && cursor_visible >= 0 && buffer->visible_count > 0 &&
+        buffer->visible_count - 1 - cursor_visible == lines - buffer->line_number_cache) {
+        Line* last = buffer_last_line(buffer);
+        buffer->cursor_line = last;
+        buffer->line_number_cache = lines;
+        buffer->line_number_line = last;
+        buffer->cursor_index = last->length;
+        set_column_from_index();
+        update_view();
+        note_top_index(buffer, buffer->visible_count - 1);
+        return;
+    }
     // Walk on from the cursor when its number is known, else from the start;
     // the line number and the visible index come out of the same walk.
     Line* line = buffer->cursor_line;

@@ -265,6 +265,7 @@ static int read_all_lines(Buffer* buffer, FileStream* file, uint32_t open_flags,
     buffer->first_line = buffer->top_line = buffer->cursor_line = first;
     Line* last = first;
     uint16_t tag = 1;
+    int count = 1;
     while (errno == 0) {
         Line* line = read_line(file, open_flags, flags, blocks, utf8);
         if (!line) break;
@@ -272,7 +273,10 @@ static int read_all_lines(Buffer* buffer, FileStream* file, uint32_t open_flags,
         line->set_display_prev(last);
         last->link_next(line);
         last = line;
+        ++count;
     }
+    buffer->line_count = count;
+    buffer->last_line = last;
     if (!(open_flags & (OPEN_BINARY | OPEN_HEX)) && utf8.complete()) flags |= BUF_UTF8;
     // The last read yields an empty line exactly when the file ended with a line end
     // (or was empty).

@@ -9,6 +9,22 @@
 Buffer* buffers[MAX_BUFFERS];
 int buffer_count = 0;
 
+int buffer_line_count(Buffer* buffer) {
+    if (buffer->line_count < 0) {
+        int count = 1;
+        Line* last = buffer->first_line;
+        for (; last->next(); last = last->next()) ++count;
+        buffer->line_count = count;
+        buffer->last_line = last;
+    }
+    return buffer->line_count;
+}
+
+Line* buffer_last_line(Buffer* buffer) {
+    buffer_line_count(buffer);
+    return buffer->last_line;
+}
+
 Buffer* new_buffer(const char* name, uint32_t flags) {
     Buffer* buffer = new (std::nothrow) Buffer;
     if (!buffer) {
@@ -105,6 +121,8 @@ static void empty_buffer(Buffer* buffer) {
     buffer->undo = buffer->redo = nullptr;
     buffer->line_number_cache = buffer->top_index_cache = buffer->visible_count = -1;
     buffer->line_number_line = buffer->top_index_line = nullptr;
+    buffer->line_count = 1;
+    buffer->last_line = first;
     buffer->last_command = -1;
     buffer->syntax = nullptr;
 }

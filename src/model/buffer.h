@@ -77,6 +77,10 @@ struct Buffer {
     int top_index_cache = -1;
     Line* top_index_line = nullptr;
     int visible_count = -1;
+    // Lines of the buffer and the last of them, kept by loading and every edit
+    // primitive; -1 and null unknown (buffer_line_count counts them once).
+    int line_count = -1;
+    Line* last_line = nullptr;
     UndoRecord* undo = nullptr;
     UndoRecord* redo = nullptr;
     int last_command = -1;
@@ -110,6 +114,10 @@ int buffer_index(const Buffer* buffer);
 
 Buffer* get_kill_buffer();
 void clear_kill_buffer(bool remove);
+
+// The buffer's number of lines and its last line, counted only when not known.
+int buffer_line_count(Buffer* buffer);
+Line* buffer_last_line(Buffer* buffer);
 
 // Frees every buffer and empties the list (tests and shut-down).
 void free_all_buffers();

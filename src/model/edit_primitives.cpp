@@ -48,6 +48,7 @@ void keep_top_index_if_above(Buffer* buffer, const Line* changed) {
 }
 
 void count_added_line(Buffer* buffer) {
+    if (buffer->line_count >= 0) ++buffer->line_count;
     if (buffer->visible_count >= 0) {
         ++buffer->visible_count;
         scroll_bar_dirty = true;
@@ -55,6 +56,7 @@ void count_added_line(Buffer* buffer) {
 }
 
 void count_removed_line(Buffer* buffer) {
+    if (buffer->line_count >= 0) --buffer->line_count;
     if (buffer->visible_count < 2) {
         buffer->visible_count = -1;
     } else {
@@ -154,6 +156,7 @@ bool split_line(Buffer* buffer, UndoRecord** undo_list) {
     line->set_display_next(old_display_next);
     line->set_display_prev(cursor);
     cursor->link_next(line);
+    if (buffer->last_line == cursor) buffer->last_line = line;
     if (old_next && old_next->display_prev() == cursor) old_next->set_display_prev(line);
     if (old_display_next && old_display_next->display_prev() == cursor) old_display_next->set_display_prev(line);
 
@@ -207,6 +210,7 @@ static bool join_next_line(Buffer* buffer, UndoRecord** undo_list) {
     }
     keep_top_index_if_above(buffer, cursor);
     if (buffer->top_line == removed) buffer->top_line = cursor;
+    if (buffer->last_line == removed) buffer->last_line = cursor;
     if (buffer->anchor_line == removed) {
         buffer->anchor_line = cursor;
         buffer->anchor_index += length;

@@ -104,6 +104,7 @@ TEST_P(LoadBytes, LoadsAsTheRulesSay) {
     ASSERT_EQ(buffer_count, 1);
     Buffer* buffer = buffers[0];
     EXPECT_EQ(buffer_lines(buffer), c.lines);
+    EXPECT_EQ(buffer->line_count, static_cast<int>(c.lines.size()));  // known from the load, never counted again
     EXPECT_EQ(buffer->flags & c.set, c.set);
     EXPECT_EQ(buffer->flags & c.clear, 0u);
     EXPECT_STREQ(buffer->name, path("f.txt").c_str());

@@ -53,7 +53,7 @@ protected:
 
     void step() {
         static const char typed[] = "ab {}(<>)\tx_";
-        switch (below(31)) {
+        switch (below(32)) {
             case 0: case 1: case 2: case 3: case 4:
                 run(C_INSERT, static_cast<unsigned char>(typed[below(sizeof typed - 1)]));
                 break;
@@ -118,6 +118,7 @@ protected:
                     });
                 }
                 break;
+            case 31: run(below(2) ? C_END_OF_FILE : C_START_OF_FILE); break;
         }
     }
 

@@ -79,6 +79,10 @@ std::string check_line_invariants(const Buffer* buffer) {
             return "top_index_cache " + std::to_string(buffer->top_index_cache) + " but the line is at " +
                    std::to_string(at->second);
     }
+    if (buffer->line_count >= 0 && buffer->line_count != static_cast<int>(order.size()))
+        return "line_count " + std::to_string(buffer->line_count) + " but the buffer has " +
+               std::to_string(order.size()) + " lines";
+    if (buffer->line_count >= 0 && buffer->last_line != lines.back()) return "last_line is not the last line";
     if (buffer->visible_count >= 0 && buffer->visible_count != static_cast<int>(visible.size()))
         return "visible_count " + std::to_string(buffer->visible_count) + " but " + std::to_string(visible.size()) +
                " lines are visible";
@@ -99,6 +103,9 @@ void prime_caches(Buffer* buffer) {
         ++count;
     }
     buffer->visible_count = count;
+    buffer->line_count = 1;
+    buffer->last_line = buffer->first_line;
+    for (; buffer->last_line->next(); buffer->last_line = buffer->last_line->next()) ++buffer->line_count;
 }
 
 std::string buffer_text(const Buffer* buffer) {

@@ -8,7 +8,7 @@ struct Buffer;
 // the next chain, fold nesting, display_next and display_prev, line sizes, the
 // cursor, top and anchor references, and every cache that claims to be known.
 std::string check_line_invariants(const Buffer* buffer);
-// Sets line_number_cache, top_index_cache and visible_count to recounted values.
+// Sets line_number_cache, top_index_cache, visible_count and line_count to recounted values.
 void prime_caches(Buffer* buffer);
 // The text in file order, lines joined by '\n'.
 std::string buffer_text(const Buffer* buffer);
