@@ -214,12 +214,12 @@ void goto_tagged_line(int n) {
     for (Line* line = buffer->first_line; line; line = line->next()) {
         ++number;
         last = line;
-        if (line->tag == n) {
+        if (line->tag() == n) {
             exact = line;
             exact_number = number;
             break;
         }
-        if (!above && line->tag != 0 && line->tag >= n) {
+        if (!above && line->tag() != 0 && line->tag() >= n) {
             above = line;
             above_number = number;
         }

@@ -179,7 +179,7 @@ void cmd_remember_position(KeyCode) {
     int number = 0;
     for (Line* line = buffer->first_line; line; line = line->next()) {
         if (number < 0xFFFF) ++number;
-        line->tag = static_cast<uint16_t>(number);
+        line->set_tag(static_cast<uint16_t>(number));
         if (line == buffer->cursor_line) remembered.line = number;
     }
     show_message_text("Cursor position stored", 1);

@@ -38,8 +38,9 @@ bool add_text_block(LoadBlocks& blocks, size_t need) {
 }
 
 Line* new_load_line(LoadBlocks& blocks, unsigned char* text, int length) {
-    Line* line = allocate_line_record();
+    Line* line = allocate_line_record(blocks.tag);
     if (!line) return nullptr;
+    ++blocks.tag;
     line->length = static_cast<uint16_t>(length);
     if (!set_block_text(line, text, length)) {
         release_line_record(line);

@@ -6,6 +6,7 @@
 // it grows, and free_line leaves block memory to the buffer.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 struct Buffer;
 struct Line;
@@ -16,6 +17,7 @@ struct LoadBlocks {
     size_t text_left = 0;
     size_t text_hint = 0;  // expected size of the whole text, for the first block
     size_t text_total = 0;
+    uint16_t tag = 1;  // the tag of the next line made: lines are numbered from 1
 };
 
 void start_load_blocks(LoadBlocks& blocks, Buffer* owner, size_t text_hint);
@@ -30,5 +32,6 @@ inline void commit_text(LoadBlocks& blocks, size_t n) {
     blocks.text += n;
     blocks.text_left -= n;
 }
-// A record with the values of a new line; null when memory ran out.
+// A record with the values of a new line, tagged with the next number;
+// null when memory ran out.
 Line* new_load_line(LoadBlocks& blocks, unsigned char* text, int length);

@@ -261,15 +261,12 @@ static int read_all_lines(Buffer* buffer, FileStream* file, uint32_t open_flags,
     Line* first =
         (open_flags & OPEN_ERRORS) ? messages_line(blocks) : read_line(file, open_flags, flags, blocks, utf8);
     if (!first) return errno > 0 ? errno : ENOMEM;
-    first->tag = 1;
     buffer->first_line = buffer->top_line = buffer->cursor_line = first;
     Line* last = first;
-    uint16_t tag = 1;
     int count = 1;
     while (errno == 0) {
         Line* line = read_line(file, open_flags, flags, blocks, utf8);
         if (!line) break;
-        line->tag = ++tag;
         line->set_display_prev(last);
         last->link_next(line);
         last = line;

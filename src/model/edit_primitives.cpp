@@ -109,7 +109,7 @@ bool insert_line_copy(Buffer* buffer, const Line* line, UndoRecord** undo_list) 
     Line* copy = new_line(line->length);
     if (!copy) return false;
     if (line->length) std::memcpy(copy->text, line->text, line->length);
-    copy->tag = line->tag;
+    copy->set_tag(line->tag());
     Line* cursor = buffer->cursor_line;
     Line* above = cursor->display_prev();
     keep_top_index_if_above(buffer, cursor);
@@ -144,7 +144,7 @@ bool split_line(Buffer* buffer, UndoRecord** undo_list) {
         return false;
     }
     cursor->length = static_cast<uint16_t>(at);
-    line->tag = cursor->tag;
+    line->set_tag(cursor->tag());
     // The cut is a real line end; what followed the old line follows the new one.
     line->no_line_end = cursor->no_line_end;
     cursor->no_line_end = 0;
@@ -185,7 +185,7 @@ static bool join_next_line(Buffer* buffer, UndoRecord** undo_list) {
     Line* cursor = buffer->cursor_line;
     if (is_fold_header(cursor)) open_fold(buffer, cursor);
     Line* removed = cursor->next();
-    if (removed->tag && (!cursor->tag || cursor->length < removed->length)) cursor->tag = removed->tag;
+    if (removed->tag() && (!cursor->tag() || cursor->length < removed->length)) cursor->set_tag(removed->tag());
     int length = cursor->length;
     if (!resize_line(cursor, length + removed->length)) return false;
     if (removed->length) std::memcpy(cursor->text + length, removed->text, removed->length);

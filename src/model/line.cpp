@@ -76,23 +76,7 @@ bool set_owned_text(Line* line, unsigned char* bytes, int capacity) {
 
 }  // namespace
 
-void set_text_reference(Line* line, uint32_t place, uint32_t value) {
-    line->text_place = place;
-    line->text.value = value;
-}
-
-bool set_block_text(Line* line, unsigned char* text, int length) {
-    if (length == 0) return true;
-    if (length <= INLINE_TEXT) {
-        set_text_reference(line, TEXT_INLINE, 0);
-        std::memcpy(line->text, text, length);
-        return true;
-    }
-    const intptr_t distance = reinterpret_cast<intptr_t>(text) - reinterpret_cast<intptr_t>(&line->text);
-    if (distance >= INT32_MIN && distance <= INT32_MAX) {
-        set_text_reference(line, TEXT_NEAR, static_cast<uint32_t>(static_cast<int32_t>(distance)));
-        return true;
-    }
+bool set_far_block_text(Line* line, unsigned char* text, int length) {
     uint32_t entry;
     if (!new_far_entry(entry, text, static_cast<uint32_t>(length), false)) return false;
     set_text_reference(line, TEXT_FAR, entry);
@@ -189,6 +173,29 @@ bool resize_line(Line* line, int n) {
 void free_line(Line* line) {
     drop_text(line);
     release_line_record(line);
+}
+
+void Line::set_next(Line* line) {
+    const LineId to = id_of(line);
+    if (!fold_header && to != next_) {
+        set_fold_link(id(), next_);  // the line shown next stays what it was
+        fold_header = 1;
+    } else if (fold_header && fold_link(id()) == to) {
+        drop_fold_link(id());
+        fold_header = 0;
+    }
+    next_ = to;
+}
+
+void Line::set_display_next(Line* line) {
+    const LineId to = id_of(line);
+    if (to != next_) {
+        set_fold_link(id(), to);
+        fold_header = 1;
+    } else if (fold_header) {
+        drop_fold_link(id());
+        fold_header = 0;
+    }
 }
 
 Line* line_before(Line* line) {

@@ -3,7 +3,8 @@
 // Invariants (kept by every operation that changes lines):
 // - `next` chains every line of a buffer in file order from `first_line`; a
 //   buffer always has at least one line.
-// - A line F is a fold header exactly when F.display_next != F.next. The lines
+// - A line F is a fold header exactly when F.display_next != F.next (the
+//   record's fold_header bit; its display_next is kept in the fold links). The lines
 //   F.next ... (excluding F.display_next) are folded under F and may hold
 //   nested fold headers whose display_next stays in place.
 // - Following display_next from first_line visits exactly the visible lines.
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "model/fold_links.h"
 #include "model/line_pool.h"
 
 struct Buffer;
@@ -83,10 +85,14 @@ struct Line {
     void set_next(Line* line);
     void set_display_next(Line* line);
     // Makes `line` both the next line and the next one shown (no fold between).
-    void link_next(Line* line) { set_next(line); set_display_next(line); }
+    void link_next(Line* line);
     LineId id() const;
     LineId next_id() const { return next_; }
-    LineId display_next_id() const { return display_next_; }
+    LineId display_next_id() const;
+    // The line's tag: loading numbers the lines from 1 (16 bits, wrapping).
+    // Kept by the line pool beside the records (see SlabHeader).
+    uint16_t tag() const;
+    void set_tag(uint16_t tag);
     // The allocated room for the text: a text in a load block or in the
     // record has exactly its length.
     int capacity() const;
@@ -97,7 +103,6 @@ struct Line {
     LineText text;
     LineId display_prev_ = 0;
     LineId next_ = 0;
-    LineId display_next_ = 0;
     // length stays below 32768.
     uint16_t length : 15 = 0;
     // No line end follows this line in the file: loading split an over-long
@@ -107,14 +112,17 @@ struct Line {
     // What the highlighter knows of the line: -1 unknown, else small states.
     int16_t end_state : 4 = -1;
     int16_t comment_mark : 4 = -1;
-    uint16_t tag = 0;
+    // The line heads a closed fold: the line shown after it is in the fold
+    // links (model/fold_links.h) instead of being its next line.
+    uint16_t fold_header : 1 = 0;
 };
 
 static_assert(std::is_standard_layout_v<Line> && offsetof(Line, text) == 0, "LineText finds its record at its own address");
-static_assert(sizeof(Line) == 24, "a loaded file costs 24 bytes of record per line");
+static_assert(sizeof(Line) == 16, "a loaded file costs 16 bytes of record per line");
 
+static_assert(sizeof(SlabHeader) <= sizeof(Line), "a slab's header takes its first record");
 // Slabs are aligned to their size rounded up to a power of two, so a record
-// finds its slab's start (which holds the slab's number) by masking its address.
+// finds its slab's start (its SlabHeader) by masking its address.
 constexpr size_t SLAB_BYTES = SLAB_RECORDS * sizeof(Line);
 constexpr size_t SLAB_ALIGN = std::bit_ceil(SLAB_BYTES);
 
@@ -129,10 +137,14 @@ inline LineText::operator unsigned char*() const {
     }
 }
 
+inline const SlabHeader* slab_header(const Line* line) {
+    return reinterpret_cast<const SlabHeader*>(reinterpret_cast<uintptr_t>(line) & ~(SLAB_ALIGN - 1));
+}
+
 inline LineId Line::id() const {
     const uintptr_t at = reinterpret_cast<uintptr_t>(this);
     const uintptr_t slab = at & ~(SLAB_ALIGN - 1);
-    return *reinterpret_cast<const uint32_t*>(slab) << SLAB_SHIFT | static_cast<LineId>((at - slab) / sizeof(Line));
+    return reinterpret_cast<const SlabHeader*>(slab)->number << SLAB_SHIFT | static_cast<LineId>((at - slab) / sizeof(Line));
 }
 
 inline int Line::capacity() const {
@@ -149,12 +161,25 @@ inline Line* line_at(LineId id) {
 }
 inline LineId id_of(const Line* line) { return line ? line->id() : 0; }
 
+inline LineId Line::display_next_id() const { return fold_header ? fold_link(id()) : next_; }
 inline Line* Line::display_prev() const { return line_at(display_prev_); }
 inline Line* Line::next() const { return line_at(next_); }
-inline Line* Line::display_next() const { return line_at(display_next_); }
+inline Line* Line::display_next() const { return line_at(display_next_id()); }
 inline void Line::set_display_prev(Line* line) { display_prev_ = id_of(line); }
-inline void Line::set_next(Line* line) { next_ = id_of(line); }
-inline void Line::set_display_next(Line* line) { display_next_ = id_of(line); }
+inline void Line::link_next(Line* line) {
+    if (fold_header) {
+        drop_fold_link(id());
+        fold_header = 0;
+    }
+    next_ = id_of(line);
+}
+
+inline uint16_t Line::tag() const {
+    const SlabHeader* slab = slab_header(this);
+    const uint32_t slot = static_cast<uint32_t>((reinterpret_cast<uintptr_t>(this) - reinterpret_cast<uintptr_t>(slab)) / sizeof(Line));
+    if (slab->tags) return slab->tags[slot];
+    return slab->derived_from && slot >= slab->derived_from ? static_cast<uint16_t>(slab->tag_base + slot) : 0;
+}
 
 // Gives a line of `length` bytes (length set, nothing freed before) the text at
 // `text` in a load block: referred to from the record when near enough, else
@@ -162,6 +187,32 @@ inline void Line::set_display_next(Line* line) { display_next_ = id_of(line); }
 // the record instead, so the block bytes may be used again. False when out of
 // memory (nothing changed then).
 bool set_block_text(Line* line, unsigned char* text, int length);
+// The same through a far table entry.
+bool set_far_block_text(Line* line, unsigned char* text, int length);
+
+inline void set_text_reference(Line* line, uint32_t place, uint32_t value) {
+    line->text_place = place;
+    line->text.value = value;
+}
+
+inline bool set_block_text(Line* line, unsigned char* text, int length) {
+    if (length == 0) return true;
+    if (length <= INLINE_TEXT) {
+        set_text_reference(line, TEXT_INLINE, 0);
+        unsigned char* into = line->text;  // 1 to 4 bytes, without a call
+        into[0] = text[0];
+        into[length - 1] = text[length - 1];
+        if (length > 2) {
+            into[1] = text[1];
+            into[length - 2] = text[length - 2];
+        }
+        return true;
+    }
+    const intptr_t distance = reinterpret_cast<intptr_t>(text) - reinterpret_cast<intptr_t>(&line->text);
+    if (distance < INT32_MIN || distance > INT32_MAX) return set_far_block_text(line, text, length);
+    set_text_reference(line, TEXT_NEAR, static_cast<uint32_t>(static_cast<int32_t>(distance)));
+    return true;
+}
 
 // New line of n bytes (length = capacity = n, text uninitialised).
 // "Line too long" for n > 0x7FFF, "Out of memory" on failure; null then.
@@ -182,7 +233,7 @@ void unfold(Line* header);
 void reveal(Line* line);
 int cursor_line_number();
 
-inline bool is_fold_header(const Line* line) { return line->display_next_id() != line->next_id(); }
+inline bool is_fold_header(const Line* line) { return line->fold_header; }
 
 // Effective tab size of the current buffer.
 int tab_size();

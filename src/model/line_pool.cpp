@@ -31,11 +31,39 @@ size_t live_records = 0;
 // edge does not map and unmap 2 MB each time.
 bool empty_slab_kept = false;
 
-void start_slab(uint32_t slab) {
+SlabHeader* header(uint32_t slab) { return reinterpret_cast<SlabHeader*>(line_slabs[slab]); }
+
+// A slab with no records handed out (its tags array freed, if it had one).
+void start_slab(uint32_t slab, bool fresh) {
+    if (!fresh) std::free(header(slab)->tags);
     ASAN_POISON_MEMORY_REGION(line_slabs[slab], SLAB_ALIGN);
-    ASAN_UNPOISON_MEMORY_REGION(line_slabs[slab], sizeof(uint32_t));
-    new (line_slabs[slab]) uint32_t(slab);
+    ASAN_UNPOISON_MEMORY_REGION(line_slabs[slab], sizeof(SlabHeader));
+    new (line_slabs[slab]) SlabHeader{slab, 0, 0, nullptr};
     slab_state[slab] = SlabState{};
+}
+
+// Gives the record at `slot` of the slab the tag (see SlabHeader). Out of
+// memory for a tags array, the line keeps the tag it had.
+void store_tag(uint32_t slab, uint32_t slot, uint16_t tag) {
+    SlabHeader* h = header(slab);
+    if (h->tags) {
+        h->tags[slot] = tag;
+        return;
+    }
+    const bool derived = h->derived_from && slot >= h->derived_from;
+    if (tag == (derived ? static_cast<uint16_t>(h->tag_base + slot) : 0)) return;
+    // The last record handed out, with none after it: the rule can start here.
+    if (!h->derived_from && slot + 1 == slab_state[slab].used) {
+        h->derived_from = static_cast<uint16_t>(slot);
+        h->tag_base = static_cast<uint16_t>(tag - slot);
+        return;
+    }
+    uint16_t* tags = static_cast<uint16_t*>(std::malloc(SLAB_RECORDS * sizeof(uint16_t)));
+    if (!tags) return;
+    for (uint32_t i = 0; i < SLAB_RECORDS; ++i)
+        tags[i] = h->derived_from && i >= h->derived_from ? static_cast<uint16_t>(h->tag_base + i) : 0;
+    tags[slot] = tag;
+    h->tags = tags;
 }
 
 bool has_room(uint32_t slab) {
@@ -51,7 +79,7 @@ bool add_slab() {
     if (!memory) return false;
     // Plain pages, as for the load blocks: huge pages made big loads slower.
     line_slabs[slab] = static_cast<Line*>(memory);
-    start_slab(slab);
+    start_slab(slab, true);
     if (slab >= slab_count) slab_count = slab + 1;
     current = slab;
     return true;
@@ -71,7 +99,7 @@ bool find_room() {
 
 }  // namespace
 
-Line* allocate_line_record() {
+Line* allocate_line_record(uint16_t tag) {
     note_line_change();
     if (line_record_limit && live_records >= line_record_limit) return nullptr;
     if (!find_room()) return nullptr;
@@ -91,6 +119,7 @@ Line* allocate_line_record() {
     Line* line = line_slabs[current] + slot;
     ASAN_UNPOISON_MEMORY_REGION(line, sizeof(Line));
     new (line) Line;
+    store_tag(current, slot, tag);
     return line;
 }
 
@@ -99,14 +128,16 @@ void release_line_record(Line* line) {
     LineId id = line->id();
     uint32_t slab = id >> SLAB_SHIFT;
     SlabState& state = slab_state[slab];
+    if (line->fold_header) drop_fold_link(id);
     line->~Line();
     --live_records;
     if (--state.live == 0) {
         if (!empty_slab_kept) {
             empty_slab_kept = true;
-            start_slab(slab);
+            start_slab(slab, false);
             return;
         }
+        std::free(header(slab)->tags);
         ASAN_UNPOISON_MEMORY_REGION(line_slabs[slab], SLAB_ALIGN);
         std::free(line_slabs[slab]);
         line_slabs[slab] = nullptr;
@@ -115,6 +146,11 @@ void release_line_record(Line* line) {
     *reinterpret_cast<LineId*>(line) = state.free_list;
     state.free_list = id;
     ASAN_POISON_MEMORY_REGION(line, sizeof(Line));
+}
+
+void Line::set_tag(uint16_t tag) {
+    const LineId own = id();
+    store_tag(own >> SLAB_SHIFT, own & (SLAB_RECORDS - 1), tag);
 }
 
 size_t live_line_records() { return live_records; }

@@ -74,12 +74,12 @@ bool set_line_text(Line* line, const std::string& text) {
 void write_entries(Buffer* browser, const std::vector<std::string>& texts) {
     Line* last = browser->first_line;
     set_line_text(last, texts[0]);
-    last->tag = 1;
+    last->set_tag(1);
     for (size_t i = 1; i < texts.size(); ++i) {
         Line* line = new_line(static_cast<int>(texts[i].size()));
         if (!line) break;
         std::memcpy(line->text, texts[i].data(), texts[i].size());
-        line->tag = static_cast<uint16_t>(i + 1);
+        line->set_tag(static_cast<uint16_t>(i + 1));
         line->set_display_prev(last);
         last->link_next(line);
         last = line;

@@ -26,7 +26,7 @@ void drop_browser_files() {
 void renumber_lines() {
     for (int i = 0; i < buffer_count; ++i) {
         uint16_t tag = 1;
-        for (Line* line = buffers[i]->first_line; line; line = line->next()) line->tag = tag++;
+        for (Line* line = buffers[i]->first_line; line; line = line->next()) line->set_tag(tag++);
     }
 }
 

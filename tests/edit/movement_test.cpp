@@ -227,7 +227,7 @@ TEST_F(MovementTest, GotoLineOnVisibleLineLeavesOtherFoldsClosed) {
 TEST_F(MovementTest, GotoTaggedLineFindsExactThenLargerTag) {
     load({"a", "b", "c", "d"});
     int tags[] = {0, 5, 9, 7};
-    for (int i = 0; i < 4; ++i) line_at(b, i + 1)->tag = static_cast<uint16_t>(tags[i]);
+    for (int i = 0; i < 4; ++i) line_at(b, i + 1)->set_tag(static_cast<uint16_t>(tags[i]));
     struct Case {
         int tag, line;
     };

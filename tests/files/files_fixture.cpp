@@ -60,7 +60,7 @@ void expect_fresh_lines(const Buffer* buffer) {
     for (const Line* line = buffer->first_line; line; line = line->next(), ++tag) {
         EXPECT_EQ(line->display_prev(), previous);
         EXPECT_EQ(line->display_next(), line->next());
-        EXPECT_EQ(line->tag, tag);
+        EXPECT_EQ(line->tag(), tag);
         EXPECT_EQ(line->capacity(), line->length);
         EXPECT_EQ(line->text == nullptr, line->length == 0);
         previous = line;

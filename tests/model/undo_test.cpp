@@ -109,14 +109,14 @@ TEST_F(UndoTest, BackspacesComeBackInOrder) {
 
 TEST_F(UndoTest, UndoingAJoinSplitsAtTheSamePlaceKeepingTheTag) {
     load({"one", "two"});
-    line_at(b, 1)->tag = 7;
+    line_at(b, 1)->set_tag(7);
     put_cursor(1, 3);
     run(C_DELETE_NEXT);
     EXPECT_EQ(text(), "onetwo");
     run(C_UNDO);
     EXPECT_EQ(text(), "one\ntwo");
-    EXPECT_EQ(line_at(b, 1)->tag, 7);
-    EXPECT_EQ(line_at(b, 2)->tag, 7);
+    EXPECT_EQ(line_at(b, 1)->tag(), 7);
+    EXPECT_EQ(line_at(b, 2)->tag(), 7);
     EXPECT_EQ(cursor_number(), 1);
     EXPECT_EQ(b->cursor_index, 3);
 }

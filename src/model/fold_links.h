@@ -1,0 +1,17 @@
+// FoldLinks: the line shown after each fold header. A line's record keeps no
+// link to the next line shown, which is its next line except at a closed
+// fold: the headers' links live in this table, keyed by the header's id.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "model/line_pool.h"
+
+// The line shown after this fold header (which must have a link).
+LineId fold_link(LineId header);
+// Sets or changes a header's link. Running out of memory here ends vux:
+// the table holds a few bytes per closed fold and has no other way to fail.
+void set_fold_link(LineId header, LineId shown_next);
+void drop_fold_link(LineId header);
+// Links held (tests).
+size_t fold_link_count();
