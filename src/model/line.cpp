@@ -46,7 +46,10 @@ bool new_far_entry(uint32_t& entry, unsigned char* bytes, uint32_t capacity, boo
             far_texts = far_table.data();
             free_far_entries.push_back(static_cast<uint32_t>(far_table.size() - 1));
         }
-        free_far_entries.reserve(far_table.size());  // releasing an entry never allocates
+        // Releasing an entry never allocates. Room for the table's capacity, not
+        // its size: reserving one more each time would allocate anew (and
+        // free a block as large as the table) for every new entry.
+        if (free_far_entries.capacity() < far_table.size()) free_far_entries.reserve(far_table.capacity());
     } catch (const std::bad_alloc&) {
         return false;
     }
