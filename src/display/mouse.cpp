@@ -104,6 +104,9 @@ int mouse_in_text() {
         if (buttons == LEFT && row > 0 && in_text) {
             acted = true;
             int command = click_in_text(col, row);
+            // A drag's selection is the primary selection from now on, not
+            // once the mouse handler is left.
+            note_selection();
             if (command >= 0) return command;
             continue;
         }

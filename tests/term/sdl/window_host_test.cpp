@@ -650,6 +650,24 @@ TEST_F(WindowHost, SelectingSetsThePrimarySelectionAndTheMiddleButtonPastesIt) {
     EXPECT_EQ(read_file(dir_ / "clipboard.txt"), "on the clipboard");
 }
 
+// A selection dragged with the mouse is the primary selection once the button is up.
+TEST_F(WindowHost, ADraggedSelectionIsThePrimarySelection) {
+    if (!executable("/usr/bin/xclip")) GTEST_SKIP() << "no xclip";
+    use_own_display();
+    start({"-80x25", "a.c"});
+    xtest({cell_on_screen(4, 1, 80, 25), "b1+"});
+    std::this_thread::sleep_for(100ms);  // held, as a hand drags
+    xtest({cell_on_screen(10, 1, 80, 25)});
+    std::this_thread::sleep_for(100ms);
+    xtest({"b1-"});
+    int col, row;
+    ASSERT_EQ(settles_to(headless("drag:4,1-10,1", 80, 25), col, row), "");
+    pid_t reader = spawn({"/bin/sh", "-c", "exec /usr/bin/xclip -o -selection primary > primary.txt"}, env(), nullptr,
+                         dir_.c_str());
+    ASSERT_EQ(wait_exit(reader), 0);
+    EXPECT_EQ(read_file(dir_ / "primary.txt"), "return");
+}
+
 // A large selection reaches another program whole (it goes in parts, INCR).
 TEST_F(WindowHost, ALargeSelectionIsThePrimarySelectionWhole) {
     if (!executable("/usr/bin/xclip")) GTEST_SKIP() << "no xclip";
