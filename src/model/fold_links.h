@@ -1,6 +1,6 @@
 // FoldLinks: the line shown after each fold header. A line's record keeps no
 // link to the next line shown, which is its next line except at a closed
-// fold: the headers' links live in this table, keyed by the header's id.
+// fold: the headers' links live here, in a small sorted table for each slab.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 // The line shown after this fold header (which must have a link).
 LineId fold_link(LineId header);
 // Sets or changes a header's link. Running out of memory here ends vux:
-// the table holds a few bytes per closed fold and has no other way to fail.
+// the tables hold 8 bytes per closed fold and have no other way to fail.
 void set_fold_link(LineId header, LineId shown_next);
 void drop_fold_link(LineId header);
 // Links held (tests).

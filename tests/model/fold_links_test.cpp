@@ -13,7 +13,7 @@ namespace {
 // in the probe runs keep them reachable).
 TEST(FoldLinks, LinksSurviveGrowthAndDrops) {
     const size_t before = fold_link_count();
-    const LineId first = 0x40000000;  // ids no live line has
+    const LineId first = 0x40000001;  // ids no live line has, over three slabs
     const LineId count = 20000;
     for (LineId i = 0; i < count; ++i) set_fold_link(first + i * 7, i + 1);
     EXPECT_EQ(fold_link_count(), before + count);
