@@ -218,7 +218,8 @@ KeyRead wait_search_key() {
         if (!input_can_arrive()) break;
     }
     busy = saved;
-    if ((read.key & 0xFF) == 13 && (read.shift & MOD_CTRL)) read.key = (read.key & ~0xFF) | 10;
+    if ((read.key & 0xFF) == 13 && !(read.key & KEY_UNICODE) && (read.shift & MOD_CTRL))
+        read.key = (read.key & ~0xFF) | 10;
     return read;
 }
 
@@ -238,7 +239,8 @@ void incremental_search(KeyCode invoking) {
         result = FIND_FOUND;
         update_search_screen();
         KeyCode key = wait_search_key().key;
-        int c = key & 0xFF;
+        // A typed character above U+007F is text, whatever its low byte (U+4E0D is no Enter).
+        int c = (key & KEY_UNICODE) ? 0 : key & 0xFF;
         bool arrow = key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT;
         if (fresh) {
             if (c == 13 || c == 10 || arrow) {
@@ -297,9 +299,12 @@ void incremental_search(KeyCode invoking) {
             unsigned char bytes[4];
             int n = typed_bytes(current_buffer(), key, bytes);
             if (n == 0 || length + n > SEARCH_TEXT_SIZE - 1) continue;
-            if (SearchMode == SEARCH_KEYWORD) return_to_slot(1);
             for (int i = 0; i < n; ++i) string[length++] = static_cast<char>(bytes[i]);
             string[length] = 0;
+            // A keyword, or a last character that the typed mark joins, may match
+            // before the current match: the search starts again where it began.
+            bool joins = search_text_char_start(string, length) < length - n;
+            if (SearchMode == SEARCH_KEYWORD || joins) return_to_slot(1);
             result = find_forward(string, false);
             typed = true;
         }
