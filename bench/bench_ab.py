@@ -11,6 +11,7 @@ turns at every sample. Only figures from one such run compare.
 """
 import argparse
 import json
+import os
 import statistics
 import subprocess
 import sys
@@ -45,13 +46,15 @@ def main():
                 samples[i].setdefault(name, []).extend(times)
     names = sorted({name for s in samples for name in s})
     width = max(len(n) for n in names)
-    print(f"{'median cpu µs':<{width}}  " + "  ".join(f"{b[-24:]:>24}" for b in args.binaries))
+    labels = [os.path.basename(b) if os.path.basename(b) != "vux_bench" else b for b in args.binaries]
+    print(f"{'median cpu µs':<{width}}  " + "  ".join(f"{label[-24:]:>24}" for label in labels))
     medians = [{n: statistics.median(t) for n, t in s.items()} for s in samples]
     for name in names:
         print(f"{name:<{width}}  " + "  ".join(f"{m.get(name, float('nan')):>24.1f}" for m in medians))
     for ratio in args.ratio:
         a, b = ratio.split("/")
-        print(f"{ratio:<{width}}  " + "  ".join(f"{m[a] / m[b]:>23.2f}x" for m in medians))
+        nan = float("nan")
+        print(f"{ratio:<{width}}  " + "  ".join(f"{m.get(a, nan) / m.get(b, nan):>23.2f}x" for m in medians))
     runs = args.rounds * args.repetitions
     print(f"({runs} repetitions of each case per binary, binaries taking turns)", file=sys.stderr)
 
