@@ -7,6 +7,8 @@
 #include <cstdlib>
 
 #include "term/cp437.h"
+#include "term/screen.h"
+#include "util/utf8.h"
 
 #ifndef VUX_FONT
 #define VUX_FONT "DejaVu Sans Mono"
@@ -126,15 +128,31 @@ const std::vector<uint8_t>& FontSet::cluster_glyph(uint32_t cell, uint32_t base,
     uint32_t key = cell | (wide ? 0x80000000u : 0);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
-    std::vector<uint8_t>& mask = glyphs_[key];
+    std::vector<uint8_t>& mask = glyphs_[key];  // stays in place while other glyphs are added
     int width = wide ? 2 * cell_w_ : cell_w_;
     mask.assign(static_cast<size_t>(width) * cell_h_, 0);
     std::string text;
     append_cell_glyph(text, cell);
-    // The font of the base draws the marks with it, placing them by its own rules.
+    // The font of the base places the marks where it shapes them within the cell.
     TTF_Font* font = font_for(base);
     SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255};
-    if (!text.empty()) copy_coverage(TTF_RenderUTF8_Shaded(font, text.c_str(), white, black), font, mask, width);
+    SDL_Surface* s = text.empty() ? nullptr : TTF_RenderUTF8_Shaded(font, text.c_str(), white, black);
+    if (s && s->w <= width) {
+        copy_coverage(s, font, mask, width);
+        return mask;
+    }
+    if (s) SDL_FreeSurface(s);
+    // A font that gives its marks a width of their own (a monospaced one) would
+    // put them beside the letter: each glyph is drawn over the cell instead.
+    auto overlay = [&](uint32_t cp) {
+        const std::vector<uint8_t>& layer = glyph(cp, wide);
+        for (size_t i = 0; i < mask.size() && i < layer.size(); ++i) mask[i] = std::max(mask[i], layer[i]);
+    };
+    overlay(base);
+    int count;
+    const uint32_t* points = cell_cluster(cell, count);
+    for (int i = 1; i < count; ++i)
+        if (is_shown_mark(points[i])) overlay(points[i]);
     return mask;
 }
 

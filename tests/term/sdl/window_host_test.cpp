@@ -858,6 +858,17 @@ TEST_F(WindowHost, CombiningMarksAreDrawnWithTheirLetter) {
     EXPECT_NE(glyphs[0], glyphs[2]) << "the tilde is not drawn";
     EXPECT_NE(glyphs[1], glyphs[2]) << "the dot below is not drawn";
     EXPECT_NE(glyphs[0], glyphs[1]);
+    // The letter stays in its place under its marks: the ink of the bare q is ink
+    // there too (a font that spaces marks out must not push the letter aside).
+    uint32_t bg = pic.at(pic.w - 1, pic.h / 50);
+    int ink = 0, kept = 0;
+    for (size_t i = 0; i < glyphs[2].size(); ++i) {
+        if (glyphs[2][i] == bg) continue;
+        ++ink;
+        kept += glyphs[0][i] != bg;
+    }
+    EXPECT_GT(ink, 0);
+    EXPECT_GE(kept * 10, ink * 9) << kept << " of " << ink << " pixels of the q";
 }
 
 // The wheel scrolls the text three lines a notch (buttons 4 and 5 on X11).
