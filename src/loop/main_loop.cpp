@@ -38,11 +38,14 @@ bool choose_command(bool playing, bool& redraw_pending, Choice& choice) {
         return true;
     }
     idle_wait();
-    // No input is acted on in a buffer half folded.
-    finish_fold_pass();
     if (input_queued()) {
         redraw_pending = true;
         KeyRead read = read_key();
+        int command = read.key == KEY_PASTE ? C_INSERT : lookup_key(read.key);
+        // No input is acted on in a buffer half folded, but for writing the
+        // file out and quitting, which the folds do not concern: on a large
+        // file the rest of the pass would only hold them up.
+        if (command != C_WRITE && command != C_QUIT && command != C_SAVE_AND_QUIT) finish_fold_pass();
         term_poll_mouse();
         if (read.key == KEY_PASTE) {
             // Pasted text is inserted as it is, in an undo step of its own.
@@ -50,7 +53,6 @@ bool choose_command(bool playing, bool& redraw_pending, Choice& choice) {
             choice = {C_INSERT, read.key, 0};
             return true;
         }
-        int command = lookup_key(read.key);
         if (command < 0) {
             int character = read.key & 0xFF;
             if (character < 32 && !(read.key & KEY_UNICODE)) {
@@ -63,6 +65,7 @@ bool choose_command(bool playing, bool& redraw_pending, Choice& choice) {
         choice = {command, read.key, read.shift};
         return true;
     }
+    finish_fold_pass();
     if (term_shift_state() & MOD_ALT) {
         if (macro_recording()) {
             show_message_text("Can't record menu actions in a macro", 1);

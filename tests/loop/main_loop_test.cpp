@@ -43,6 +43,25 @@ TEST_F(MainLoopTest, KeysBecomeCommands) {
     EXPECT_EQ(buffer_count, 0);
 }
 
+// The fold pass of a fresh load ends before a command acts on the buffer,
+// but for Write, Quit and Save and quit, which the folds do not concern.
+std::vector<std::pair<CommandId, bool>> pass_pending_at;
+template <int I>
+void note_fold_pass(KeyCode) {
+    pass_pending_at.push_back({I, current_buffer()->fold_pass != nullptr});
+}
+
+TEST_F(MainLoopTest, OnlyWritingAndQuittingGoAheadOfTheFoldPass) {
+    pass_pending_at.clear();
+    command_table[C_WRITE].handler = note_fold_pass<C_WRITE>;
+    command_table[C_DOWN_LINE].handler = note_fold_pass<C_DOWN_LINE>;
+    buffer->fold_pass = buffer->first_line;
+    run({0x1117, 0x1117, KEY_DOWN, 0x1117, CTRL_Q});
+    std::vector<std::pair<CommandId, bool>> expected = {
+        {C_WRITE, true}, {C_WRITE, true}, {C_DOWN_LINE, false}, {C_WRITE, false}};
+    EXPECT_EQ(pass_pending_at, expected);
+}
+
 TEST_F(MainLoopTest, RemappedKeys) {
     set_key(0x0061, C_LOWER_CASE);
     set_key(KEY_CTRL_C, 0);
