@@ -1,6 +1,7 @@
 #include "term/tty/tty_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -42,7 +43,9 @@ void colour(std::string& out, int index, bool background, bool truecolor) {
 
 }  // namespace
 
-int nearest_ansi_colour(int i) {
+namespace {
+
+int nearest_ansi_colour_of(int i) {
     uint32_t rgb = palette[i & 15];
     int best = 0;
     long best_distance = LONG_MAX;
@@ -54,6 +57,18 @@ int nearest_ansi_colour(int i) {
         if (distance < best_distance) best_distance = distance, best = a;
     }
     return best;
+}
+
+}  // namespace
+
+// Worked out once: a frame asks for a colour at every change.
+int nearest_ansi_colour(int i) {
+    static const auto nearest = [] {
+        std::array<int, 16> table{};
+        for (int c = 0; c < 16; ++c) table[c] = nearest_ansi_colour_of(c);
+        return table;
+    }();
+    return nearest[i & 15];
 }
 
 std::string title_sequence(const char* title) {
