@@ -233,6 +233,7 @@ void TtyWriter::clear_screen() {
 void TtyWriter::paint_row(const std::vector<Cell>& row, int r, int width) {
     int end = std::min(width, static_cast<int>(row.size()));
     Cell* shown = &front_[static_cast<size_t>(r) * width];
+    if (std::equal(row.begin(), row.begin() + end, shown)) return;  // most rows of most frames
     int blank_from = end;
     if (end == width)
         while (blank_from > 0 && row[blank_from - 1] == Cell{' ', row[end - 1].attr}) --blank_from;
