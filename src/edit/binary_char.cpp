@@ -2,6 +2,7 @@
 
 #include "config/config.h"
 #include "loop/commands.h"
+#include "term/keys.h"
 #include "term/screen.h"
 #include "ui/dialog.h"
 #include "ui/frame.h"
@@ -47,7 +48,7 @@ void draw_picker(Dialog* d) {
 
 // A hexadecimal digit shifts into the current code from the right.
 int hex_entry(Dialog* d, KeyCode key) {
-    int value = hex_value(key & 0xFF);
+    int value = hex_value(key_byte(key));
     if (value < 0) return 0;
     d->current = (d->current % 16) * 16 + value;
     return 1;

@@ -12,6 +12,7 @@
 #include "display/text_window.h"
 #include "loop/commands.h"
 #include "term/input.h"
+#include "term/keys.h"
 #include "term/screen.h"
 #include "ui/frame.h"
 #include "ui/prompts.h"
@@ -67,7 +68,7 @@ void draw_cell(const Geometry& g, int col, int row) {
     }
 }
 
-bool quit_key(KeyCode key) { return (key & 0xFF) == 27 || key == KEY_CTRL_G; }
+bool quit_key(KeyCode key) { return key_byte(key) == 27 || key == KEY_CTRL_G; }
 
 }  // namespace
 
@@ -253,7 +254,7 @@ void play_game() {
                 shift(-1);
             } else if (key == KEY_RIGHT) {
                 shift(1);
-            } else if (key == KEY_DOWN || (key & 0xFF) == ' ') {
+            } else if (key == KEY_DOWN || key_byte(key) == ' ') {
                 drop();
                 next_tick = term_clock();
             } else {

@@ -218,7 +218,7 @@ KeyRead wait_search_key() {
         if (!input_can_arrive()) break;
     }
     busy = saved;
-    if ((read.key & 0xFF) == 13 && !(read.key & KEY_UNICODE) && (read.shift & MOD_CTRL))
+    if (key_byte(read.key) == 13 && (read.shift & MOD_CTRL))
         read.key = (read.key & ~0xFF) | 10;
     return read;
 }
@@ -240,7 +240,7 @@ void incremental_search(KeyCode invoking) {
         update_search_screen();
         KeyCode key = wait_search_key().key;
         // A typed character above U+007F is text, whatever its low byte (U+4E0D is no Enter).
-        int c = (key & KEY_UNICODE) ? 0 : key & 0xFF;
+        int c = key_byte(key);
         bool arrow = key == KEY_UP || key == KEY_DOWN || key == KEY_LEFT || key == KEY_RIGHT;
         if (fresh) {
             if (c == 13 || c == 10 || arrow) {

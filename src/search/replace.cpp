@@ -99,7 +99,7 @@ int replace_loop(const char* string, const char* replacement) {
             update_search_screen();
             key = wait_search_key().key;
         }
-        int c = (key & KEY_UNICODE) ? 0 : key & 0xFF;  // a typed character above U+007F is no answer
+        int c = key_byte(key);  // a typed character above U+007F is no answer
         if (c == ' ' || c == 13 || c == 'y' || c == 'Y') {
             if (!on_match) continue;
             Buffer* buffer = current_buffer();

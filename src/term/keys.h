@@ -16,6 +16,9 @@ enum SpecialKey : int {
 // KEY_UNICODE | code point, both as raw event and as KeyCode. Characters below U+0080 and
 // the bytes 0x80-0xFF of code page 437 stay plain raw events as before.
 constexpr int KEY_UNICODE = 0x1000000;
+// The byte a key stands for: its low byte, or 0 for a typed character of U+0080 and
+// above, whose low byte is no key of its own (U+010D would read as Enter, U+0161 as 'a').
+constexpr int key_byte(KeyCode key) { return (key & KEY_UNICODE) ? 0 : key & 0xFF; }
 // A block of pasted text waits to be taken (term/pasted_text.h); raw event and KeyCode.
 constexpr int KEY_PASTE = 0x2000000;
 // Modifier bits of raw events and of term_shift_state.

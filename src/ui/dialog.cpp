@@ -8,6 +8,7 @@
 #include "loop/key_reader.h"
 #include "term/host.h"
 #include "term/input.h"
+#include "term/keys.h"
 #include "term/screen.h"
 #include "ui/frame.h"
 
@@ -181,7 +182,7 @@ bool navigate(Dialog* d, KeyCode key) {
 
 // The first item whose initial is the key's character; -1 when none.
 int find_initial(const Dialog* d, KeyCode key) {
-    int c = std::tolower(key & 0xFF);
+    int c = std::tolower(key_byte(key));
     if (c == 0) return -1;
     for (int i = 0; i < d->count; ++i) {
         const char* text = d->items[i].text;
@@ -300,7 +301,7 @@ int run_dialog(Dialog* d, const KeyCode* accept_keys, const KeyCode* exit_keys, 
 
     for (;;) {
         KeyCode key = next_dialog_key(d);
-        int character = key & 0xFF;
+        int character = key_byte(key);
         if (in_list(accept_keys, key) || character == 13 || character == 10) {
             if (d->current < 0 || d->current >= d->count) continue;
             MenuItem* item = &d->items[d->current];

@@ -15,6 +15,7 @@
 #include "files/file_names.h"
 #include "model/buffer.h"
 #include "term/input.h"
+#include "term/keys.h"
 #include "term/screen.h"
 #include "ui/dialog.h"
 #include "ui/frame.h"
@@ -209,7 +210,7 @@ int file_list_key(KeyCode key, char* buffer, int* length, int* position) {
         refresh_file_list(buffer);
         return 0;
     }
-    int character = key & 0xFF;
+    int character = key_byte(key);
     if (character == 13 || character == 10) {
         if (*length == 0 || buffer[*length - 1] != '/') return 0;
         refresh_file_list(buffer);

@@ -134,7 +134,7 @@ int edit_line(char* buffer, int max_length, int field_width, CharFilter filter, 
         draw_field(f);
         KeyRead read = read_field_key(f, mouse_mode, mouse_hook, first_key);
         KeyCode key = read.key;
-        if ((key & 0xFF) == 13 && (read.shift & MOD_CTRL)) key = (key & ~0xFF) | 10;
+        if (key_byte(key) == 13 && (read.shift & MOD_CTRL)) key = (key & ~0xFF) | 10;
         if (key_hook && key_hook(key, buffer, &f.length, &f.position)) {
             first_key = false;
             continue;

@@ -10,6 +10,7 @@
 #include "model/line.h"
 #include "term/host.h"
 #include "term/input.h"
+#include "term/keys.h"
 #include "term/screen.h"
 #include "ui/box.h"
 #include "ui/dialog.h"
@@ -116,7 +117,7 @@ int prompt_number(const char* prompt, int current) {
 bool check_abort() {
     while (term_key_queued()) {
         KeyCode key = term_get_key();
-        if ((key & 0xFF) == 27 || key == KEY_CTRL_C || key == KEY_CTRL_G) {
+        if (key_byte(key) == 27 || key == KEY_CTRL_C || key == KEY_CTRL_G) {
             show_message_text("Abort", 1);
             discard_pushed_keys();
             return true;
