@@ -4,7 +4,9 @@
 #include <cerrno>
 #include <string>
 
+#include "display/message_line.h"
 #include "display/text_window.h"
+#include "edit/clipboard.h"
 #include "files/file_manager.h"
 #include "files/save_buffer.h"
 #include "loop/key_reader.h"
@@ -47,6 +49,12 @@ const char* grep_current_name() {
     const SearchState& s = search_state;
     if (s.grep_current < 0 || s.grep_current >= static_cast<int>(s.grep_files.size())) return "";
     return s.grep_files[s.grep_current].c_str();
+}
+
+void show_grep_message(const std::string& text) {
+    std::string prefix = std::string("[") + grep_current_name() + "] ";
+    if (utf8_buffer()) show_message_text((prefix + text).c_str(), 0);
+    else show_utf8_message((prefix + cp437_text_as_utf8(text)).c_str(), 0);
 }
 
 void clear_grep_list() {

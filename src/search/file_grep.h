@@ -1,6 +1,8 @@
 // File grep: the incremental search and replace run over every file that a
 // wildcard pattern matches, loading, saving and closing as it goes.
 #pragma once
+#include <string>
+
 #include "term/keys.h"
 
 void file_grep_command(KeyCode key);
@@ -9,6 +11,10 @@ void file_grep_command(KeyCode key);
 bool grep_active();
 // The file of the current grep entry ("" outside file grep).
 const char* grep_current_name();
+// Shows "[name] " of the current grep entry and then text, which may quote the
+// current buffer's text. In an 8-bit buffer that text's glyphs go over to UTF-8,
+// so that the name shows as its characters too.
+void show_grep_message(const std::string& text);
 // Opens the grep entry at index; false when aborted or the file could not be
 // used (the reason is already shown).
 bool open_grep_file(int index);

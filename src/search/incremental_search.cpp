@@ -68,9 +68,12 @@ void show_prompt(const char* string, bool fresh, int result) {
     if (result == FIND_NONE_BACKWARD || result == FIND_NONE_FORWARD) {
         text = std::string("\"") + string + "\" not found";
     } else {
-        if (grep_active() && !fresh) text = std::string("[") + grep_current_name() + "] ";
-        if (fresh && search_state.previous[0]) text += std::string("Search: [") + search_state.previous + "] ";
-        else text += std::string("Search: ") + string;
+        if (fresh && search_state.previous[0]) text = std::string("Search: [") + search_state.previous + "] ";
+        else text = std::string("Search: ") + string;
+        if (grep_active() && !fresh) {
+            show_grep_message(text);
+            return;
+        }
     }
     show_message_text(text.c_str(), 0);
 }

@@ -25,10 +25,9 @@ const char KEY_HELP[] =
 enum class Shown { question, help, not_found };
 
 void show_question(const char* string, const char* replacement) {
-    std::string text;
-    if (grep_active()) text = std::string("[") + grep_current_name() + "] ";
-    text += std::string("Replace \"") + string + "\" with \"" + replacement + "\" ?";
-    show_message_text(text.c_str(), 0);
+    std::string text = std::string("Replace \"") + string + "\" with \"" + replacement + "\" ?";
+    if (grep_active()) show_grep_message(text);
+    else show_message_text(text.c_str(), 0);
 }
 
 // The cursor sits just after a match: back to its start.

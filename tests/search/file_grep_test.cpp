@@ -10,6 +10,7 @@
 #include "model/buffer.h"
 #include "search/file_grep.h"
 #include "search/search_state.h"
+#include "term/headless/headless_host.h"
 #include "search_fixture.h"
 #include "../support/buffer_fixture.h"
 
@@ -139,6 +140,34 @@ TEST_F(FileGrep, SearchRunsOnThroughTheFilesAndStopsInTheLast) {
                                                "[" + order[1] + "] Search: foo"}));
     EXPECT_EQ(buffer_count, 2) << "each file the grep left was closed again";
     EXPECT_TRUE(script_used_exactly());
+}
+
+// The name is UTF-8 and the searched text is in the file's encoding: in an
+// 8-bit file both still show as their characters.
+TEST_F(FileGrep, TheEntryNameShowsAsItsCharactersBesideAnEightBitFilesText) {
+    write("caf\xC3\xA9.txt", "- \x82t\x82 foo\n");  // "été" in code page 437: not UTF-8
+    std::vector<std::string> shown;
+    auto note = [&] {
+        peek([&] {
+            std::string grid = HeadlessHost::grid_text(false);
+            size_t at = grid.find("[caf");
+            shown.push_back(at == std::string::npos ? grid : grid.substr(at, grid.find("  ", at) - at));
+        });
+    };
+    spec("caf*.txt");
+    key(KEY_UNICODE | 0xE9);  // typed é: the code page 437 byte in this file
+    chars("t");
+    note();
+    key(KEY_UNICODE | 0xE9);
+    ctrl('r');
+    key(KEY_UNICODE | 0xE0);  // à
+    key(13);
+    note();
+    key(27);
+    file_grep_command(0);
+
+    EXPECT_EQ(shown, (std::vector<std::string>{"[caf\xC3\xA9.txt] Search: \xC3\xA9t",
+                                               "[caf\xC3\xA9.txt] Replace \"\xC3\xA9t\xC3\xA9\" with \"\xC3\xA0\" ?"}));
 }
 
 TEST_F(FileGrep, AMissingFileIsClosedAgainWithAnAlert) {
