@@ -90,6 +90,15 @@ static bool end_full_line(FileStream* file, uint32_t& flags, bool& joined) {
     return true;
 }
 
+// Bytes at the end of a full piece that begin a UTF-8 character not finished
+// in it: 0 when the piece ends between characters or the text is no UTF-8.
+static int open_character_tail(const unsigned char* text, int n, const Utf8Check& utf8) {
+    if (!utf8.valid || utf8.need == 0) return 0;
+    int k = 1;
+    while (k < 4 && k < n && (text[n - k] & 0xC0) == 0x80) ++k;
+    return k < n && (text[n - k] & 0xC0) == 0xC0 ? k : 0;
+}
+
 // The text bytes of the file pass through utf8 as they are copied, so the
 // encoding is known at the end of the one pass over the file.
 static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& blocks, Utf8Check& utf8) {
@@ -119,6 +128,17 @@ static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& block
         file->pos += run;
         if (q == stop) {
             if (n < LOAD_LINE_SIZE) continue;
+            // A character the limit cuts goes whole into the next piece (saving
+            // joins the two again), read again from the file buffer it is still in.
+            int tail = open_character_tail(out, n, utf8);
+            if (tail > 0 && static_cast<size_t>(tail) <= run) {
+                file->pos -= tail;
+                n -= tail;
+                utf8 = Utf8Check{};  // back at a character start of valid text
+                flags |= BUF_SPLIT;
+                joined = true;
+                break;
+            }
             if (!end_full_line(file, flags, joined)) return nullptr;
             break;
         }

@@ -258,6 +258,30 @@ protected:
 
 }  // namespace
 
+// A long UTF-8 line is split between characters, whatever byte of a
+// character the limit falls on, and written back whole.
+class Utf8LongLine : public SaveTest {};
+
+TEST_F(Utf8LongLine, SplitsBetweenCharactersAndIsWrittenBackWhole) {
+    for (const std::string character : {"\xC3\xA9", "\xE6\x97\xA5", "\xF0\x9F\x98\x80"}) {
+        for (size_t before = LOAD_LINE_SIZE - character.size() + 1; before < LOAD_LINE_SIZE; ++before) {
+            SCOPED_TRACE(before);
+            std::string name = "long" + std::to_string(character.size()) + "-" + std::to_string(before) + ".txt";
+            std::string text = std::string(before, 'a') + character + "b\n";
+            write(name, text);
+            Buffer* buffer = load(name);
+            ASSERT_NE(buffer, nullptr);
+            ASSERT_TRUE(buffer->first_line && buffer->first_line->next());
+            EXPECT_EQ(line_text(buffer->first_line).size(), before);
+            EXPECT_EQ(line_text(buffer->first_line->next()), character + "b");
+            EXPECT_TRUE(buffer->flags & BUF_UTF8);
+            buffer->flags |= BUF_MODIFIED;
+            EXPECT_EQ(save_buffer(buffer), 0);
+            EXPECT_TRUE(read(name) == text);
+        }
+    }
+}
+
 TEST_F(SplitLineEdits, TypingInsideASplitLineChangesOnlyWhatWasTyped) {
     EXPECT_EQ(saved_against(text), "same");
     put_cursor(3, 5);
