@@ -9,7 +9,7 @@ namespace {
 // The links of one slab's headers, sorted by the header's slot: each entry
 // holds slot << 32 | link, with DROPPED set once the link is gone (the entry
 // stays until dropped entries are half the table, so that unfolding many
-// folds moves nothing each time). A pass that folds lines one after another
+// folds moves nothing each time; the room stays until the slab goes). A pass that folds lines one after another
 // appends to the end; a lookup is a binary search in the slab's small table.
 constexpr uint64_t DROPPED = uint64_t{1} << 63;
 
@@ -92,7 +92,8 @@ void set_fold_link(LineId header, LineId shown_next) {
             table.room = room;
         }
     }
-    std::memmove(table.entries + at + 1, table.entries + at, (table.size - at) * sizeof(uint64_t));
+    if (at < table.size)
+        std::memmove(table.entries + at + 1, table.entries + at, (table.size - at) * sizeof(uint64_t));
     table.entries[at] = entry;
     table.last = at;
     ++table.size;
@@ -107,12 +108,14 @@ void drop_fold_link(LineId header) {
     table.entries[at] |= DROPPED;
     ++table.dropped;
     --links;
-    if (table.dropped == table.size) {
-        std::free(table.entries);
-        table = SlabLinks{};
-    } else if (2 * table.dropped > table.size) {
-        compact(table);
-    }
+    // The room stays for the slab's next folds (a fold pass after unfolding all).
+    if (table.dropped == table.size) table.size = table.dropped = table.last = 0;
+    else if (2 * table.dropped > table.size) compact(table);
+}
+
+void free_fold_links(uint32_t slab) {
+    std::free(slab_links[slab].entries);
+    slab_links[slab] = SlabLinks{};
 }
 
 size_t fold_link_count() { return links; }

@@ -13,5 +13,8 @@ LineId fold_link(LineId header);
 // the tables hold 8 bytes per closed fold and have no other way to fail.
 void set_fold_link(LineId header, LineId shown_next);
 void drop_fold_link(LineId header);
+// Frees the room of a slab that goes back to the system or starts afresh
+// (it has no links left: each line's link goes with its record).
+void free_fold_links(uint32_t slab);
 // Links held (tests).
 size_t fold_link_count();

@@ -35,7 +35,10 @@ SlabHeader* header(uint32_t slab) { return reinterpret_cast<SlabHeader*>(line_sl
 
 // A slab with no records handed out (its tags array freed, if it had one).
 void start_slab(uint32_t slab, bool fresh) {
-    if (!fresh) std::free(header(slab)->tags);
+    if (!fresh) {
+        std::free(header(slab)->tags);
+        free_fold_links(slab);
+    }
     ASAN_POISON_MEMORY_REGION(line_slabs[slab], SLAB_ALIGN);
     ASAN_UNPOISON_MEMORY_REGION(line_slabs[slab], sizeof(SlabHeader));
     new (line_slabs[slab]) SlabHeader{slab, 0, 0, nullptr};
@@ -138,6 +141,7 @@ void release_line_record(Line* line) {
             return;
         }
         std::free(header(slab)->tags);
+        free_fold_links(slab);
         ASAN_UNPOISON_MEMORY_REGION(line_slabs[slab], SLAB_ALIGN);
         std::free(line_slabs[slab]);
         line_slabs[slab] = nullptr;

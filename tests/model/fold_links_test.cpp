@@ -35,6 +35,7 @@ TEST(FoldLinks, LinksSurviveGrowthAndDrops) {
     }
     drop_fold_link(first);  // no link: nothing happens
     EXPECT_EQ(fold_link_count(), before);
+    for (LineId slab = first >> SLAB_SHIFT; slab <= (first + count * 7) >> SLAB_SHIFT; ++slab) free_fold_links(slab);
 }
 
 // The line shown after a line is its next line unless a fold closes there;
