@@ -11,39 +11,13 @@
 #include "edit/folding.h"
 #include "files/load_file.h"
 #include "model/buffer.h"
+#include "shaped_file.h"
 
 namespace {
 
 const std::string& bench_file() {
-    static std::string path;
-    if (!path.empty()) return path;
-    char name[] = "/tmp/vux-fold-bench-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) return path;
-    std::FILE* out = fdopen(fd, "w");
-    static const char* const shapes[] = {
-        "static int next_value_%d(long state, int line)",
-        "{",
-        "    table->size = length(table, %d) + offset * width - height;",
-        "    while (size > 0 && cursor->next() != NULL) {",
-        "        count += column[result] * 0x%04x; /* cursor node, buffer state */",
-        "",
-        "        if (entry < %d) entry++;",
-        "    }",
-        "    return buffer + %d; /* length of the result in bytes */",
-        "}",
-    };
-    for (int i = 0; i < 2500000; ++i) {
-        std::fprintf(out, shapes[i % 10], i);
-        std::fputc('\n', out);
-    }
-    std::fclose(out);
-    path = name;
+    static const std::string path = temporary_shaped_file("fold-bench", C_FUNCTION_SHAPES, 10, 2500000);
     return path;
-}
-
-void remove_bench_file() {
-    if (!bench_file().empty()) std::remove(bench_file().c_str());
 }
 
 void unfold_everything(Buffer* buffer) {
@@ -56,7 +30,6 @@ void unfold_everything(Buffer* buffer) {
 
 void BM_FoldPassAtLoad(benchmark::State& state) {
     static bool loaded = [] {
-        std::atexit(remove_bench_file);
         reset_config();
         return load_file(bench_file().c_str(), OPEN_TEXT) == 0;
     }();

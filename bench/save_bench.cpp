@@ -12,13 +12,14 @@
 #include "files/load_file.h"
 #include "files/save_buffer.h"
 #include "model/buffer.h"
+#include "shaped_file.h"
 
 namespace {
 
-std::string& bench_dir() {
-    static std::string dir;
-    return dir;
-}
+// At namespace scope, so that it outlives the handler that removes it at exit.
+std::string saved_dir;
+
+std::string& bench_dir() { return saved_dir; }
 
 std::string bench_file() {
     if (!bench_dir().empty()) return bench_dir() + "/big.c";
@@ -26,26 +27,7 @@ std::string bench_file() {
     if (!mkdtemp(name)) return "";
     bench_dir() = name;
     std::string path = bench_dir() + "/big.c";
-    std::FILE* out = std::fopen(path.c_str(), "w");
-    if (!out) return "";
-    static const char* const shapes[] = {
-        "static int next_value_%d(long state, int line)",
-        "{",
-        "    table->size = length(table, %d) + offset * width - height;",
-        "    while (size > 0 && cursor->next() != NULL) {",
-        "        count += column[result] * 0x%04x; /* cursor node, buffer state */",
-        "",
-        "        if (entry < %d) entry++;",
-        "    }",
-        "    return buffer + %d; /* length of the result in bytes */",
-        "}",
-    };
-    for (int i = 0; i < 2500000; ++i) {
-        std::fprintf(out, shapes[i % 10], i);
-        std::fputc('\n', out);
-    }
-    std::fclose(out);
-    return path;
+    return write_shaped_file(path, C_FUNCTION_SHAPES, 10, 2500000) ? path : "";
 }
 
 void remove_bench_files() {

@@ -14,59 +14,38 @@
 #include "search/incremental_search.h"
 #include "search/match.h"
 #include "search/search_state.h"
+#include "shaped_file.h"
 
 namespace {
 
-const std::string& bench_file() {
-    static std::string path;
-    if (!path.empty()) return path;
-    char name[] = "/tmp/vux-search-bench-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) return path;
-    std::FILE* out = fdopen(fd, "w");
-    static const char* const shapes[] = {
-        "static int next_value_%d(long state, int line) /* Search mode */",
-        "{",
-        "    table->size = length(table, %d) + offset * width - height;",
-        "    while (size > 0 && cursor->next() != NULL && entry[index] != %d) {",
-        "        count += column[result] * 0x%04x; /* Cursor node, buffer state */",
-        "    }",
-        "    if (width < width->size) width++; /* %d flags, text, values */",
-        "    return buffer + %d; /* Length of the result in bytes */",
-    };
-    // 2.5 million lines of about 40 bytes each: 100 MB.
-    for (int i = 0; i < 2500000; ++i) {
-        std::fprintf(out, shapes[i % 8], i);
-        std::fputc('\n', out);
-    }
-    std::fclose(out);
-    path = name;
-    return path;
-}
+const char* const SEARCH_SHAPES[] = {
+    "static int next_value_%d(long state, int line) /* Search mode */",
+    "{",
+    "    table->size = length(table, %d) + offset * width - height;",
+    "    while (size > 0 && cursor->next() != NULL && entry[index] != %d) {",
+    "        count += column[result] * 0x%04x; /* Cursor node, buffer state */",
+    "    }",
+    "    if (width < width->size) width++; /* %d flags, text, values */",
+    "    return buffer + %d; /* Length of the result in bytes */",
+};
 
-void remove_bench_file() {
-    if (!bench_file().empty()) std::remove(bench_file().c_str());
+// 2.5 million lines of about 40 bytes each: 100 MB.
+const std::string& bench_file() {
+    static const std::string path = temporary_shaped_file("search-bench", SEARCH_SHAPES, 8, 2500000);
+    return path;
 }
 
 // The loaded buffer, kept for every benchmark.
 Buffer* bench_buffer() {
     static Buffer* buffer = nullptr;
     if (buffer) return buffer;
-    std::atexit(remove_bench_file);
     reset_config();
     if (load_file(bench_file().c_str(), OPEN_TEXT) != 0) return nullptr;
     buffer = current_buffer();
     return buffer;
 }
 
-long file_bytes() {
-    std::FILE* f = std::fopen(bench_file().c_str(), "rb");
-    if (!f) return 0;
-    std::fseek(f, 0, SEEK_END);
-    long bytes = std::ftell(f);
-    std::fclose(f);
-    return bytes;
-}
+long file_bytes() { return file_size(bench_file()); }
 
 void missing_string(benchmark::State& state, int mode, bool forward, const char* string) {
     Buffer* buffer = bench_buffer();

@@ -1,24 +1,15 @@
 #include "utf8_files.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> made;
-
-void remove_made() {
-    for (const std::string& path : made) std::remove(path.c_str());
-}
-
 std::string make_file(bool mixed) {
-    char name[] = "/tmp/vux-utf8-bench-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd < 0) return "";
-    std::FILE* out = fdopen(fd, "w");
+    std::string path;
+    std::FILE* out = open_temporary_file("utf8-bench", path);
+    if (!out) return "";
     static const char* const shapes[] = {
         "static int next_value_%d(long state, int line) /* Search mode */",
         "    table->size = length(table, %d) + offset * width - height;",
@@ -39,10 +30,7 @@ std::string make_file(bool mixed) {
         written += std::fprintf(out, shape, i) + 1;
         std::fputc('\n', out);
     }
-    std::fclose(out);
-    if (made.empty()) std::atexit(remove_made);
-    made.push_back(name);
-    return name;
+    return std::fclose(out) == 0 ? path : "";
 }
 
 }  // namespace
@@ -57,11 +45,3 @@ const std::string& mixed_utf8_file() {
     return path;
 }
 
-long file_size(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return 0;
-    std::fseek(f, 0, SEEK_END);
-    long bytes = std::ftell(f);
-    std::fclose(f);
-    return bytes;
-}

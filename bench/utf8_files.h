@@ -3,7 +3,8 @@
 #pragma once
 #include <string>
 
+#include "shaped_file.h"
+
 // The path of the generated file (made once per run, removed at exit).
 const std::string& ascii_c_file();
 const std::string& mixed_utf8_file();
-long file_size(const std::string& path);
