@@ -1,4 +1,4 @@
-// load_file on a generated C-like file (10 MB, 250000 lines) in each mode.
+// load_file on a generated C-like file (10 MB, 250000 lines) in each mode, and on 100 MB files.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +10,7 @@
 #include "files/load_file.h"
 #include "model/buffer.h"
 #include "shaped_file.h"
+#include "utf8_files.h"
 
 static const char* const LOAD_SHAPES[] = {
     "static int next_value_%d(long state, int line)", "{", "    table->size = length(table, %d);",
@@ -22,10 +23,9 @@ static const std::string& bench_file() {
     return path;
 }
 
-static void load_in_mode(benchmark::State& state, uint32_t flags, int load_tab_size) {
+static void load_repeatedly(benchmark::State& state, const std::string& path, uint32_t flags, int load_tab_size) {
     reset_config();
     LoadTabSize = load_tab_size;
-    const std::string& path = bench_file();
     for (auto _ : state) {
         if (load_file(path.c_str(), flags) != 0) {
             state.SkipWithError("load failed");
@@ -38,12 +38,18 @@ static void load_in_mode(benchmark::State& state, uint32_t flags, int load_tab_s
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * file_size(path));
 }
 
-static void BM_LoadText(benchmark::State& state) { load_in_mode(state, OPEN_TEXT, 8); }
-static void BM_LoadTextKeepTabs(benchmark::State& state) { load_in_mode(state, OPEN_TEXT, 0); }
-static void BM_LoadBinary(benchmark::State& state) { load_in_mode(state, OPEN_BINARY, 8); }
-static void BM_LoadHex(benchmark::State& state) { load_in_mode(state, OPEN_HEX, 8); }
+static void BM_LoadText(benchmark::State& state) { load_repeatedly(state, bench_file(), OPEN_TEXT, 8); }
+static void BM_LoadTextKeepTabs(benchmark::State& state) { load_repeatedly(state, bench_file(), OPEN_TEXT, 0); }
+static void BM_LoadBinary(benchmark::State& state) { load_repeatedly(state, bench_file(), OPEN_BINARY, 8); }
+static void BM_LoadHex(benchmark::State& state) { load_repeatedly(state, bench_file(), OPEN_HEX, 8); }
+// 100 MB: the C-like ASCII file, and the mixed UTF-8 file whose encoding check
+// finds every sequence valid (tabs kept, as by default).
+static void BM_Load100MB_AsciiC(benchmark::State& state) { load_repeatedly(state, ascii_c_file(), OPEN_TEXT, 0); }
+static void BM_Load100MB_MixedUtf8(benchmark::State& state) { load_repeatedly(state, mixed_utf8_file(), OPEN_TEXT, 0); }
 
 BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTextKeepTabs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadHex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load100MB_AsciiC)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Load100MB_MixedUtf8)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -140,7 +140,7 @@ int edit_line(char* buffer, int max_length, int field_width, CharFilter filter, 
             continue;
         }
         // A character above U+007F is never taken for a control key.
-        int character = (key & KEY_UNICODE) ? -1 : key & 0xFF;
+        int character = key_byte(key);
         if (key == KEY_CTRL_G || key == KEY_CTRL_C || character == 27 || character == 13 || character == 10) {
             term_set_attr(static_cast<Attr>(NormCol));
             return key == KEY_CTRL_G || key == KEY_CTRL_C ? 27 : character;
