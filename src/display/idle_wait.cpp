@@ -8,6 +8,7 @@
 #include "display/message_line.h"
 #include "display/text_window.h"
 #include "edit/folding.h"
+#include "files/load_pass.h"
 #include "loop/key_reader.h"
 #include "model/buffer.h"
 #include "term/input.h"
@@ -63,8 +64,17 @@ void idle_wait() {
     while (!input_queued()) {
         if (term_mouse_changed() || (term_shift_state() & MOD_ALT) || screen.resize != ResizeState::none) return;
 
-        // The fold pass of a fresh load first: the scroll bar and the counts
-        // change when it ends.
+        // The rest of a big file first, then its fold pass: the scroll bar and
+        // the counts change when each ends.
+        if (load_pass_pending()) {
+            continue_load_pass();
+            if (current != current_buffer()) {  // the reading failed and took its buffer
+                redraw_screen();
+                return;
+            }
+            if (!load_pass_pending() && !current->fold_pass) background_redraw();
+            continue;
+        }
         if (current->fold_pass) {
             continue_fold_pass(FOLD_STEP);
             if (!current->fold_pass) background_redraw();

@@ -49,13 +49,14 @@ void open_fold_at(Line* header) {
     forget_counts(current_buffer());
 }
 
-void fold_by_indent(Line* header, int minimum) {
-    if (header->length == 0) return;
+bool fold_by_indent(Line* header, int minimum) {
+    if (header->length == 0) return false;
     int base = indent_width(header);
     int previous = base;
     int count = 1;
     int pending = 0;  // lines walked since `end` was last moved past a non-blank line
     Line* end = header->display_next();
+    bool reached_end = true;
     for (Line* cur = header->display_next(); cur; cur = cur->display_next()) {
         if (end->length > 0) {
             count += pending;
@@ -65,9 +66,15 @@ void fold_by_indent(Line* header, int minimum) {
         auto [width, blank] = measure_indent(cur);
         if (blank) {
             width = previous;
-            if (previous == 0) break;
+            if (previous == 0) {
+                reached_end = false;
+                break;
+            }
         }
-        if (width < base || (width == base && previous > base)) break;
+        if (width < base || (width == base && previous > base)) {
+            reached_end = false;
+            break;
+        }
         if (!blank) {
             count += pending;
             pending = 0;
@@ -76,20 +83,28 @@ void fold_by_indent(Line* header, int minimum) {
         ++pending;
         previous = width;
     }
-    if (count <= minimum) return;
-    open_fold_at(header);
-    close_fold(header, end);
-    forget_counts(current_buffer());
+    if (count > minimum) {
+        open_fold_at(header);
+        close_fold(header, end);
+        forget_counts(current_buffer());
+    }
+    return reached_end;
 }
 
 namespace {
 
 // Folds the current buffer from `line` on over `steps` visible lines (all when
-// negative); returns the line to go on from, null at the end.
-Line* fold_from(Line* line, long steps) {
+// negative); returns the line to go on from, null at the end. reached_end is
+// set when a fold's walk came to the last line.
+Line* fold_from(Line* line, long steps, bool& reached_end) {
     for (; line && steps != 0; line = line->display_next(), --steps)
-        if (line->length > 0 && indent_length(line) == 0) fold_by_indent(line, 3);
+        if (line->length > 0 && indent_length(line) == 0 && fold_by_indent(line, 3)) reached_end = true;
     return line;
+}
+
+Line* fold_from(Line* line, long steps) {
+    bool reached_end = false;
+    return fold_from(line, steps, reached_end);
 }
 
 }  // namespace
@@ -102,9 +117,23 @@ void fold_all() {
     mark_all_rows();
 }
 
-void start_fold_pass(int shown_lines) {
+bool start_fold_pass(int shown_lines) {
     Buffer* buffer = current_buffer();
-    buffer->fold_pass = fold_from(buffer->first_line, shown_lines);
+    bool reached_end = false;
+    buffer->fold_pass = fold_from(buffer->first_line, shown_lines, reached_end);
+    forget_counts(buffer);
+    mark_all_rows();
+    return buffer->fold_pass && !reached_end;
+}
+
+void undo_fold_pass() {
+    Buffer* buffer = current_buffer();
+    for (Line* line = buffer->first_line; line && line != buffer->fold_pass;) {
+        Line* next_shown = line->display_next();
+        open_fold_at(line);
+        line = next_shown;
+    }
+    buffer->fold_pass = nullptr;
     forget_counts(buffer);
     mark_all_rows();
 }

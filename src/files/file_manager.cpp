@@ -94,7 +94,7 @@ void cmd_open(KeyCode) {
         if (mode < 0) return;
         flags = static_cast<uint32_t>(mode);
     }
-    open_file(name, flags);
+    open_file(name, flags | OPEN_IN_STEPS);
     display_buffer_changed();
 }
 

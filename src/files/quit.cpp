@@ -5,6 +5,7 @@
 
 #include "display/text_window.h"
 #include "files/file_manager.h"
+#include "files/load_pass.h"
 #include "loop/commands.h"
 #include "loop/loop_state.h"
 #include "model/buffer.h"
@@ -47,6 +48,7 @@ bool quit_editor() {
     }
     for (int i = 0; i < buffer_count; ++i)
         if (holds_file_changes(buffers[i])) changes_abandoned = true;
+    abandon_load_pass();
     while (buffer_count) close_buffer_at_end(buffer_count - 1);
     exit_status = changes_abandoned ? 1 : 0;
     return true;

@@ -14,6 +14,7 @@
 #include "display/text_window.h"
 #include "files/file_manager.h"
 #include "files/load_file.h"
+#include "files/load_pass.h"
 #include "loop/key_reader.h"
 #include "loop/keymap.h"
 #include "loop/loop_state.h"
@@ -148,7 +149,7 @@ void second_pass(int argc, char** argv) {
         }
         if (arg[0] == '?') continue;
         errno = 0;
-        int error = open_file(arg, open_flags);
+        int error = open_file(arg, open_flags | OPEN_IN_STEPS);
         open_flags = 0;
         Buffer* buffer = current_buffer();
         if (error == ENOMEM || errno == ENOMEM || (buffer && (buffer->flags & BUF_TRUNCATED))) break;
@@ -202,6 +203,7 @@ int editor_main(int argc, char** argv) {
 }
 
 void release_all() {
+    abandon_load_pass();
     free_all_buffers();
     free_keymap();
     free_syntax_defs();

@@ -7,6 +7,7 @@
 #include "edit/movement.h"
 #include "edit/primary_selection.h"
 #include "edit/selection.h"
+#include "files/load_pass.h"
 #include "loop/commands.h"
 #include "loop/key_reader.h"
 #include "loop/keymap.h"
@@ -45,6 +46,8 @@ bool choose_command(bool playing, bool& redraw_pending, Choice& choice) {
         // No input is acted on in a buffer half folded, but for writing the
         // file out and quitting, which the folds do not concern: on a large
         // file the rest of the pass would only hold them up.
+        // A file still being read is read to the end first, but for quitting.
+        if (command != C_QUIT) finish_load_pass();
         if (command != C_WRITE && command != C_QUIT && command != C_SAVE_AND_QUIT) finish_fold_pass();
         term_poll_mouse();
         if (read.key == KEY_PASTE) {
@@ -65,6 +68,7 @@ bool choose_command(bool playing, bool& redraw_pending, Choice& choice) {
         choice = {command, read.key, read.shift};
         return true;
     }
+    finish_load_pass();
     finish_fold_pass();
     if (term_shift_state() & MOD_ALT) {
         if (macro_recording()) {
@@ -139,7 +143,10 @@ bool dispatch(const Choice& choice, bool playing) {
 void main_loop(int first_line, const char* search_text) {
     if (buffer_count == 0) return;
     display_buffer_changed();
-    if (first_line >= 0 || (search_text && *search_text) || find_browser_file()) finish_fold_pass();
+    if (first_line >= 0 || (search_text && *search_text) || find_browser_file()) {
+        finish_load_pass();
+        finish_fold_pass();
+    }
     if (first_line >= 0)
         goto_line(first_line);
     else if (search_text && *search_text)

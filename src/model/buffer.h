@@ -53,6 +53,9 @@ enum : uint32_t {
     // Read the text from standard input ("-" on the command line) into a new,
     // modified buffer of the given name.
     OPEN_STANDARD_INPUT = 0x100000,
+    // The caller goes back to waiting for input at once: a big file may be
+    // shown before it is all read (load_pass).
+    OPEN_IN_STEPS = 0x200000,
 };
 
 constexpr int MAX_PATH_LEN = 255;

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The real program (headless) against what an unlucky user or an attacker
 meets on disk: file-size limits, FIFOs and devices, planted symlinks, a file
-changed by another program between load and save, stale temporary files.
-Each case checks the screen, the exit status and the files afterwards."""
+changed by another program between load and save, stale temporary files,
+files too big to be read before their first screen is shown. Each case checks
+the screen, the exit status and the files afterwards."""
 import os
 import shutil
 import subprocess
@@ -118,6 +119,31 @@ def vux_with_change(work, keys, args, change):
         return vux(work, "wait:1500 " + keys, args)
     finally:
         timer.join()
+
+
+def big_text(lines):
+    return b"".join(b"line %d of a file read after its first screen is shown\n" % i for i in range(lines))
+
+
+@case
+def keys_typed_while_a_big_file_is_read_act_on_all_of_it(work):
+    # Far more than the first screen's reading: the rest is read while vux
+    # waits for input, or at the first key when keys come at once.
+    text = big_text(300000)
+    for keys in ("ctrl+End", "wait:1500 ctrl+End"):
+        work = tempfile.mkdtemp(dir=work)
+        path = os.path.join(work, "big.txt")
+        write(path, text)
+        run = vux(work, keys + ' "x" ctrl+w Enter ctrl+q', ["big.txt"])
+        check(keys, run.status == 0, f"vux ended with {run.status}: {run.err[-300:]}")
+        check(keys, read(path) == text + b"x\n", "the saved file is not the whole file with the typed x at its end")
+
+
+@case
+def quitting_while_a_big_file_is_read_ends_at_once(work):
+    write(os.path.join(work, "big.txt"), big_text(2000000))
+    run = vux(work, "ctrl+q", ["big.txt"], timeout=10)
+    check("quit", run.status == 0, f"vux ended with {run.status}: {run.err[-300:]}")
 
 
 @case

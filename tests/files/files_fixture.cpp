@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "config/config.h"
+#include "files/load_pass.h"
 #include "model/line_pool.h"
 
 void FilesTest::SetUp() {
@@ -16,6 +17,7 @@ void FilesTest::SetUp() {
 }
 
 void FilesTest::TearDown() {
+    abandon_load_pass();
     free_all_buffers();
     line_record_limit = 0;
     scratch.leave();

@@ -10,7 +10,9 @@
 
 #include "model/buffer.h"
 #include "../support/buffer_fixture.h"
+#include "../support/quiet_host.h"
 #include "../support/scratch_directory.h"
+#include "term/input.h"
 
 class FilesTest : public BufferTest {
 protected:
@@ -27,3 +29,13 @@ protected:
 std::vector<std::string> buffer_lines(const Buffer* buffer);
 // The line links, tags and display links are those of a fresh load.
 void expect_fresh_lines(const Buffer* buffer);
+
+// Answers every wait for input with one key, as a user dismissing a box would.
+class AnsweringHost : public QuietHost {
+public:
+    int answer = 27;
+    void editor_waiting() override {
+        if (!queued_keys()) term_push_key(answer, 0);
+    }
+    void editor_idle() override { editor_waiting(); }
+};

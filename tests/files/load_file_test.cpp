@@ -118,15 +118,6 @@ INSTANTIATE_TEST_SUITE_P(Files, LoadBytes, ::testing::ValuesIn(byte_cases), [](c
     return name;
 });
 
-// Answers every wait for input with one key, as a user dismissing a box would.
-class AnsweringHost : public QuietHost {
-public:
-    int answer = 27;
-    void editor_waiting() override {
-        if (!queued_keys()) term_push_key(answer, 0);
-    }
-    void editor_idle() override { editor_waiting(); }
-};
 
 class LoadFailures : public FilesTest {
 protected:

@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "files/file_access.h"
+#include "files/line_reader.h"
 #include "files/load_file.h"
 #include "files/save_buffer.h"
 #include "loop/commands.h"
