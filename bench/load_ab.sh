@@ -12,7 +12,9 @@ shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export VUX_HOME=$work/config XDG_STATE_HOME=$work/state
-printf 'ctrl+q\n' > "$work/quit.keys"
+# ctrl+End first: quitting at once would not wait for the rest of a big file,
+# which vux reads after showing the first screen.
+printf 'ctrl+End ctrl+q\n' > "$work/quit.keys"
 
 timed() {
     /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >/dev/null 2>&1 </dev/null || true

@@ -8,7 +8,9 @@ set -euo pipefail
 
 script=load_vs_vim.sh
 . "$(dirname "$0")/against_vim.sh"
-printf 'ctrl+q\n' > "$work/quit.keys"
+# ctrl+End first: quitting at once would not wait for the rest of a big file,
+# which vux reads after showing the first screen.
+printf 'ctrl+End ctrl+q\n' > "$work/quit.keys"
 export VUX_HOME=$work/config XDG_STATE_HOME=$work/state
 
 # One timed run: prints "seconds peak_kb"; the exit status of the program is ignored

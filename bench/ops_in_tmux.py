@@ -48,7 +48,9 @@ def keys_for(editor, op, copy):
             return [("-l", "/" + vim_escaped(last)), ("", "Enter"), ("-l", ":q!"), ("", "Enter")]
         return [("-l", ":w " + copy), ("", "Enter"), ("-l", ":q!"), ("", "Enter")]
     if op == "open":
-        return [("", "C-q")]
+        # ctrl+End first: quitting at once would not wait for the rest of the
+        # file, which vux reads after showing the first screen.
+        return [("", "C-End"), ("", "C-q")]
     if op == "search":
         return [("", "C-s"), ("-l", last), ("", "Enter"), ("", "C-q")]
     return [("", "C-w"), ("-l", copy), ("", "Enter"), ("", "C-q")]

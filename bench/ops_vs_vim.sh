@@ -14,7 +14,9 @@ export VUX_HOME=$work/config XDG_STATE_HOME=$work/state
 last=$(tail -n 1 "$file" | tr -d '\r' | sed 's/^[[:space:]]*//' | cut -c1-30)
 [ -n "$last" ] || { echo "the last line of $file is empty" >&2; exit 1; }
 # The key scripts end without ctrl+q: the headless host ends the run once they are used up.
-printf 'ctrl+q\n' > "$work/quit.keys"
+# ctrl+End first: quitting at once would not wait for the rest of a big file,
+# which vux reads after showing the first screen.
+printf 'ctrl+End ctrl+q\n' > "$work/quit.keys"
 printf 'ctrl+s "%s" Enter\n' "${last//\"/\\\"}" > "$work/search.keys"
 printf 'ctrl+w "%s" Enter\n' "$work/copy-vux" > "$work/write.keys"
 vim_pattern=$(printf '%s' "$last" | sed 's/[][\\/.*^$~]/\\&/g')
