@@ -160,6 +160,8 @@ int load_file(const char* path, uint32_t open_flags) {
         result = read_first_screen(reader, folded);
     else if (folded)
         start_fold_pass(screen.height);
+    else
+        buffer->visible_count = buffer->line_count;  // every line is visible
     if (result >= 0) tell_of_safety_copy(name);
     return result;
 }

@@ -24,6 +24,10 @@ constexpr long STEP_LINES = 1L << 16;
 constexpr long STEP_BYTES = 4L << 20;
 
 std::optional<LineReader> pending;
+bool pending_folded = false;
+
+// Without folds every line is visible: the count is known from the reading.
+void count_visible_lines(Buffer* buffer, bool folded) { buffer->visible_count = folded ? -1 : buffer->line_count; }
 
 bool file_buffers_left() {
     for (int i = 0; i < buffer_count; ++i)
@@ -41,7 +45,7 @@ int end_load_pass() {
     Buffer* buffer = reader.buffer;
     const uint32_t decided = text_decided_flags();
     buffer->flags = (buffer->flags & ~decided) | (reading_flags(reader) & decided);
-    buffer->visible_count = -1;
+    count_visible_lines(buffer, pending_folded);
     mark_all_rows();
     int error = reader.error;
     if (error == 0) return 0;
@@ -61,6 +65,7 @@ int end_load_pass() {
 
 int read_first_screen(const LineReader& reader, bool folded) {
     pending = reader;
+    pending_folded = folded;
     Buffer* buffer = pending->buffer;
     long lines = first_read_lines, bytes = first_read_bytes;
     for (;;) {
@@ -71,7 +76,7 @@ int read_first_screen(const LineReader& reader, bool folded) {
         lines *= 2;
         bytes *= 2;
     }
-    buffer->visible_count = -1;
+    count_visible_lines(buffer, folded);
     return pending->ended ? end_load_pass() : 0;
 }
 
@@ -80,7 +85,7 @@ bool load_pass_pending() { return pending.has_value(); }
 bool continue_load_pass() {
     if (!pending) return false;
     read_more_lines(*pending, STEP_LINES, STEP_BYTES);
-    pending->buffer->visible_count = -1;
+    count_visible_lines(pending->buffer, pending_folded);
     if (pending->ended) end_load_pass();
     return true;
 }
