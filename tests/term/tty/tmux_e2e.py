@@ -327,6 +327,15 @@ def main():
     tmux.kill()
     shutil.rmtree(work, ignore_errors=True)
 
+    # A file too big to be read before its first screen is shown: the screen, the
+    # end of the file and its folds come out as in a run that read it all at once.
+    big = b"".join(b"int function_%d(void)\n{\n%s}\n\n" % (i, b"    value += 1;\n" * (3 + i % 40))
+                   for i in range(40000))
+    ok, tmux, work = run_case("big-file", "dump ctrl+End dump PgUp dump ctrl+Home dump", ["big.c"], {"big.c": big})
+    failures += not ok
+    tmux.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
     # Resizing the terminal redraws at the new size.
     tmux, work = start_vux("sample.c", {"sample.c": sample})
     tmux.run("resize-window", "-x", "100", "-y", "30")
