@@ -23,6 +23,13 @@ static const std::string& bench_file() {
     return path;
 }
 
+// 10 MB of two-character lines: what a line costs beyond its text.
+static const std::string& short_lines_file() {
+    static const char* const shapes[] = {"ab"};
+    static const std::string path = temporary_shaped_file("load-short", shapes, 1, 3333333);
+    return path;
+}
+
 static void load_repeatedly(benchmark::State& state, const std::string& path, uint32_t flags, int load_tab_size) {
     reset_config();
     LoadTabSize = load_tab_size;
@@ -42,6 +49,7 @@ static void BM_LoadText(benchmark::State& state) { load_repeatedly(state, bench_
 static void BM_LoadTextKeepTabs(benchmark::State& state) { load_repeatedly(state, bench_file(), OPEN_TEXT, 0); }
 static void BM_LoadBinary(benchmark::State& state) { load_repeatedly(state, bench_file(), OPEN_BINARY, 8); }
 static void BM_LoadHex(benchmark::State& state) { load_repeatedly(state, bench_file(), OPEN_HEX, 8); }
+static void BM_LoadShortLines(benchmark::State& state) { load_repeatedly(state, short_lines_file(), OPEN_TEXT, 8); }
 // 100 MB: the C-like ASCII file, and the mixed UTF-8 file whose encoding check
 // finds every sequence valid (tabs kept, as by default).
 static void BM_Load100MB_AsciiC(benchmark::State& state) { load_repeatedly(state, ascii_c_file(), OPEN_TEXT, 0); }
@@ -51,5 +59,6 @@ BENCHMARK(BM_LoadText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTextKeepTabs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadHex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadShortLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load100MB_AsciiC)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Load100MB_MixedUtf8)->Unit(benchmark::kMillisecond)->MinTime(2);
