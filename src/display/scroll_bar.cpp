@@ -25,17 +25,13 @@ void update_metrics(Buffer* buffer) {
     }
     int index = -1;
     int count = 0;
-    Line* last = nullptr;
-    for (Line* line = buffer->first_line; line; last = line, line = line->display_next(), ++count) {
+    for (Line* line = buffer->first_line; line; line = line->display_next(), ++count) {
         if (line == top) {
             index = count;
             if (buffer->visible_count >= 0) break;
         }
     }
-    if (buffer->visible_count < 0) {
-        buffer->visible_count = count;
-        note_last_shown(buffer, last, -1);  // for ctrl+End
-    }
+    if (buffer->visible_count < 0) buffer->visible_count = count;
     buffer->top_index_cache = index < 0 ? 0 : index;
     buffer->top_index_line = top;
 }

@@ -1,19 +1,26 @@
 #include "files/load_blocks.h"
 
-#include <cstdlib>
+#include <new>
 
 #include "model/buffer.h"
 #include "model/line.h"
+#include "model/mapped_memory.h"
 
 static constexpr size_t MAX_BLOCK = 256u << 20;
 
 // Plain pages: with huge pages a big load spent most of its time in the
 // kernel clearing each 2 MB page at its first touch, and its times varied
-// twofold from run to run (bench/load_ab.sh).
+// twofold from run to run (bench/load_ab.sh). Mapped beside the line slabs,
+// so that the records refer to their texts without the far text table.
 static void* new_block(LoadBlocks& blocks, size_t size) {
-    void* block = std::malloc(size);
+    void* block = map_memory(size);
     if (!block) return nullptr;
-    blocks.owner->load_blocks.push_back(block);
+    try {
+        blocks.owner->load_blocks.push_back(LoadBlock{block, size});
+    } catch (const std::bad_alloc&) {
+        unmap_memory(block, size);
+        return nullptr;
+    }
     return block;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "model/mapped_memory.h"
 #include "ui/prompts.h"
 
 Buffer* buffers[MAX_BUFFERS];
@@ -23,23 +24,6 @@ int buffer_line_count(Buffer* buffer) {
 Line* buffer_last_line(Buffer* buffer) {
     buffer_line_count(buffer);
     return buffer->last_line;
-}
-
-void note_last_shown(Buffer* buffer, Line* line, int number) {
-    buffer->last_shown = line;
-    buffer->last_shown_number = number;
-    buffer->last_shown_version = line_links_version;
-}
-
-Line* known_last_shown(Buffer* buffer, int& number) {
-    if (buffer->last_shown_version != line_links_version) return nullptr;
-    if (buffer->last_shown_number < 0) {
-        int after = 0;
-        for (Line* walk = buffer->last_shown->next(); walk; walk = walk->next()) ++after;
-        buffer->last_shown_number = buffer_line_count(buffer) - after;
-    }
-    number = buffer->last_shown_number;
-    return buffer->last_shown;
 }
 
 Buffer* new_buffer(const char* name, uint32_t flags) {
@@ -67,7 +51,7 @@ void free_buffer(Buffer* buffer) {
     }
     free_undo_list(buffer->undo);
     free_undo_list(buffer->redo);
-    for (void* block : buffer->load_blocks) std::free(block);
+    for (const LoadBlock& block : buffer->load_blocks) unmap_memory(block.bytes, block.size);
     delete buffer;
 }
 

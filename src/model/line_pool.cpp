@@ -6,6 +6,7 @@
 #include <new>
 
 #include "model/line.h"
+#include "model/mapped_memory.h"
 
 Line* line_slabs[MAX_SLABS];
 size_t line_record_limit = 0;
@@ -27,18 +28,11 @@ SlabState slab_state[MAX_SLABS];
 uint32_t slab_count = 0;   // slabs numbered below this may exist
 uint32_t current = 0;      // the slab new records come from
 size_t live_records = 0;
-// One empty slab stays allocated, so that a line made and freed at a slab's
-// edge does not map and unmap 2 MB each time.
-bool empty_slab_kept = false;
 
 SlabHeader* header(uint32_t slab) { return reinterpret_cast<SlabHeader*>(line_slabs[slab]); }
 
-// A slab with no records handed out (its tags array freed, if it had one).
-void start_slab(uint32_t slab, bool fresh) {
-    if (!fresh) {
-        std::free(header(slab)->tags);
-        free_fold_links(slab);
-    }
+// A slab with no records handed out.
+void start_slab(uint32_t slab) {
     ASAN_POISON_MEMORY_REGION(line_slabs[slab], SLAB_ALIGN);
     ASAN_UNPOISON_MEMORY_REGION(line_slabs[slab], sizeof(SlabHeader));
     new (line_slabs[slab]) SlabHeader{slab, 0, 0, nullptr};
@@ -78,11 +72,11 @@ bool add_slab() {
     while (slab < slab_count && line_slabs[slab]) ++slab;
     if (slab == MAX_SLABS) return false;
     // Aligned to its rounded-up size: what lies past SLAB_BYTES is never touched.
-    void* memory = std::aligned_alloc(SLAB_ALIGN, SLAB_ALIGN);
-    if (!memory) return false;
     // Plain pages, as for the load blocks: huge pages made big loads slower.
+    void* memory = map_memory(SLAB_ALIGN, SLAB_ALIGN);
+    if (!memory) return false;
     line_slabs[slab] = static_cast<Line*>(memory);
-    start_slab(slab, true);
+    start_slab(slab);
     if (slab >= slab_count) slab_count = slab + 1;
     current = slab;
     return true;
@@ -107,7 +101,6 @@ Line* allocate_line_record(uint16_t tag) {
     if (line_record_limit && live_records >= line_record_limit) return nullptr;
     if (!find_room()) return nullptr;
     SlabState& state = slab_state[current];
-    if (state.live == 0) empty_slab_kept = false;
     uint32_t slot;
     if (state.free_list) {
         slot = state.free_list & (SLAB_RECORDS - 1);
@@ -128,7 +121,6 @@ Line* allocate_line_record(uint16_t tag) {
 
 void release_line_record(Line* line) {
     note_line_change();
-    ++line_links_version;
     LineId id = line->id();
     uint32_t slab = id >> SLAB_SHIFT;
     SlabState& state = slab_state[slab];
@@ -136,15 +128,11 @@ void release_line_record(Line* line) {
     line->~Line();
     --live_records;
     if (--state.live == 0) {
-        if (!empty_slab_kept) {
-            empty_slab_kept = true;
-            start_slab(slab, false);
-            return;
-        }
+        // Its memory is kept for a while (see map_memory), so a line made and
+        // freed at a slab's edge maps no fresh pages each time.
         std::free(header(slab)->tags);
         free_fold_links(slab);
-        ASAN_UNPOISON_MEMORY_REGION(line_slabs[slab], SLAB_ALIGN);
-        std::free(line_slabs[slab]);
+        unmap_memory(line_slabs[slab], SLAB_ALIGN);
         line_slabs[slab] = nullptr;
         return;
     }

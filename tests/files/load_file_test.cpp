@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -290,6 +291,30 @@ TEST_F(LoadSettings, LinesOfALoadedFileCanBeEditedAndFreed) {
     first->length = 16;
     EXPECT_EQ(buffer_lines(buffers[0]), (Lines{"short and longer", "line", ""}));
     EXPECT_FALSE(first->text_in_block());
+}
+
+// However the C library's heap grew before, a file's lines refer to their
+// texts in the load blocks directly, not through the far text table: on the
+// first load and on loading again after closing it.
+TEST_F(LoadSettings, LoadedTextsAreNearTheirRecordsAfterOtherLoadsToo) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "line number " + std::to_string(i) + "\n";
+    write("n.txt", text);
+    std::vector<void*> heap;  // a heap that has grown, as in a long session
+    for (int i = 0; i < 64; ++i) heap.push_back(std::malloc(1 << 20));
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_EQ(load_file("n.txt", 0), 0);
+        int far = 0, lines = 0;
+        for (Line* line = buffers[0]->first_line; line; line = line->next()) {
+            ++lines;
+            far += line->text_place == TEXT_FAR;
+        }
+        EXPECT_EQ(lines, 200001);
+        EXPECT_EQ(far, 0) << "round " << round;
+        free_all_buffers();
+        heap.push_back(std::malloc(8 << 20));
+    }
+    for (void* block : heap) std::free(block);
 }
 
 TEST_F(LoadSettings, CharacterSplitAcrossReadBlocksIsStillUtf8) {
