@@ -25,6 +25,11 @@ public:
     // (a scripted key, an alt+letter waiting for alt to be noticed): the editor
     // then waits in short steps instead of until the next event.
     virtual bool feeds_on_wait() { return false; }
+    // While it holds input back: how long the editor may wait before it looks
+    // again, 0 when the host has input for the very next look; -1 for the
+    // editor's usual short steps. A key script has its next key ready at once,
+    // so scripted runs spend no time in waits.
+    virtual int feed_due_ms() { return -1; }
     // Called after each mouse poll of the editor.
     virtual void mouse_polled() {}
     // Clipboard texts are UTF-8 both ways, as the desktop, OSC 52 and the clipboard

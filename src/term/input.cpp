@@ -69,6 +69,12 @@ bool wait_event(int ms) {
     return !queue_empty();
 }
 
+// The wait while the host holds input back: until its input is due, at most usual_ms.
+int feed_step(int usual_ms) {
+    int due = host->feed_due_ms();
+    return due < 0 ? usual_ms : std::min(due, usual_ms);
+}
+
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(std::max(ms, 0))); }
 
 int cell_width() { return host && host->cell_width() > 0 ? host->cell_width() : 1; }
@@ -92,8 +98,8 @@ bool key_ready(int wait_ms, bool may_feed, bool send_frame = true) {
         // from any other the wait lasts until something comes. Without a host
         // nothing can.
         if (wait_ms != 0 && host) {
-            bool feeds = host->feeds_on_wait();
-            wait_event(feeds && (wait_ms < 0 || wait_ms > FEED_POLL_MS) ? FEED_POLL_MS : wait_ms);
+            int step = host->feeds_on_wait() ? feed_step(FEED_POLL_MS) : -1;
+            wait_event(step >= 0 && (wait_ms < 0 || wait_ms > step) ? step : wait_ms);
         }
         if (may_feed && queue_empty() && host) {
             if (changes_at_empty_poll == screen.changes) host->editor_idle();
@@ -187,7 +193,8 @@ bool wait_input_event(int ms) {
     if (!queue_empty()) return true;
     if (host) host->editor_waiting();
     // Input held back by the host comes at the editor's waits: short ones then.
-    if (host && host->feeds_on_wait() && (ms < 0 || ms > FEED_STEP_MS)) ms = FEED_STEP_MS;
+    int step = host && host->feeds_on_wait() ? feed_step(FEED_STEP_MS) : -1;
+    if (step >= 0 && (ms < 0 || ms > step)) ms = step;
     return wait_event(ms);
 }
 

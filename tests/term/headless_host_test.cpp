@@ -196,4 +196,35 @@ TEST_F(HeadlessTest, ClipboardIsKeptInTheHost) {
     EXPECT_EQ(h.clipboard, text);
 }
 
+// Script keys are due at once, at every wait: a polling loop (a prompt, a
+// dialog) gets the next key by its second poll, scripted runs never idle. A
+// pause in the script is due when it ends; mouse gestures and a held alt keep
+// the usual steps.
+TEST_F(HeadlessTest, ScriptKeysAreDueAtOnceAndPausesWhenTheyEnd) {
+    ScriptHost h("x wait:60000 y click:1,1 alt+f");
+    host = &h;
+    EXPECT_EQ(h.feed_due_ms(), 0);
+    EXPECT_FALSE(term_key_ready());  // the first empty poll: the loop may still draw
+    EXPECT_TRUE(term_key_ready());   // settled: the key is fed
+    EXPECT_EQ(term_get_key(), 'x');
+    EXPECT_FALSE(term_key_ready(0));
+    EXPECT_FALSE(term_key_ready(0));  // the pause began
+    int due = h.feed_due_ms();
+    EXPECT_GT(due, 50000);
+    EXPECT_LE(due, 60000);
+}
+
+TEST_F(HeadlessTest, MouseAndAltKeepTheUsualSteps) {
+    ScriptHost h("click:1,1");
+    host = &h;
+    EXPECT_EQ(h.feed_due_ms(), -1);
+    h.editor_waiting();
+    EXPECT_EQ(h.feed_due_ms(), -1);  // pressed, held for the editor's polls
+    ScriptHost a("alt+f");
+    host = &a;
+    EXPECT_EQ(a.feed_due_ms(), -1);
+    a.editor_waiting();
+    EXPECT_EQ(a.feed_due_ms(), -1);
+}
+
 }  // namespace

@@ -111,6 +111,20 @@ void HeadlessHost::feed(bool blocking) {
     if (phase_ == Phase::idle && now >= wait_until_) script_done();
 }
 
+// Keys go at once. The mouse and a held alt keep the usual steps: the
+// editor's click and drag timing counts them.
+int HeadlessHost::feed_due_ms() {
+    if (phase_ == Phase::key_queued) return 0;
+    if (phase_ != Phase::idle) return -1;
+    if (next_ < tokens_.size()) {
+        const ScriptToken& t = tokens_[next_];
+        bool plain_key = t.action == ScriptAction::key && !t.hold_alt;
+        if (!plain_key && t.action != ScriptAction::dump && t.action != ScriptAction::wait) return -1;
+    }
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(wait_until_ - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(left)>(left, 0, 3600000));
+}
+
 // False when the token needs nothing from the editor, so the next one may follow at once.
 bool HeadlessHost::start_token(const ScriptToken& t) {
     switch (t.action) {

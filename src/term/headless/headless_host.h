@@ -29,6 +29,8 @@ public:
     void editor_idle() override { feed(false); }
     // The script's next step (or its end) is always due at some wait.
     bool feeds_on_wait() override { return true; }
+    // At once, but for a pause the script asks for and the quiet time after a click.
+    int feed_due_ms() override;
     void mouse_polled() override;
     bool clipboard_has_text() override { return has_clipboard; }
     bool clipboard_put_text(const char* bytes, size_t length) override;
