@@ -37,18 +37,15 @@ static void tell_of_safety_copy(const std::string& name) {
     alert(text.c_str());
 }
 
-// From this size on a load takes long enough for "Reading" to be worth a frame.
-static constexpr long READING_SHOWN_FROM = 4L << 20;
-
 // The message is sent to the screen at once only for a file big enough to take
 // a while: start-up on a small file paints one frame, not two.
-static void show_reading(const char* name, uint32_t flags, long size) {
+static void show_reading(const char* name, uint32_t flags, bool paint) {
     std::string text = "Reading ";
     if (flags & OPEN_BINARY) text += "(bin) ";
     else if (flags & OPEN_HEX) text += "(hex) ";
     text += name;
     show_utf8_message(text.c_str(), 0);
-    if (size < 0 || size >= READING_SHOWN_FROM) term_refresh();
+    if (paint) term_refresh();
 }
 
 int open_buffer_of(const std::string& name) {
@@ -109,7 +106,8 @@ int load_file(const char* path, uint32_t open_flags) {
     } else {
         // A regular file is read as far as its first screen here, the rest later.
         const bool in_steps = (open_flags & OPEN_IN_STEPS) && !from_standard_input && !(open_flags & OPEN_ERRORS);
-        show_reading(name.c_str(), open_flags, in_steps ? 0 : file->size);
+        // A file read in steps paints "Reading" only if its first screen takes long.
+        show_reading(name.c_str(), open_flags, !in_steps && (file->size < 0 || file->size >= READING_SHOWN_FROM));
         // Every CR clears this and every LF sets it (the last line end read
         // decides); a text file without any line end is a Unix file.
         if (text_mode) flags |= BUF_UNIX;

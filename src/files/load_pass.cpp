@@ -72,6 +72,7 @@ int read_first_screen(const LineReader& reader, bool folded) {
         bool known = folded ? start_fold_pass(screen.height) : buffer->line_count > screen.height;
         if (known || pending->ended) break;
         if (folded) undo_fold_pass();
+        if (bytes >= READING_SHOWN_FROM && bytes / 2 < READING_SHOWN_FROM) term_refresh();  // "Reading", set by the load
         read_more_lines(*pending, lines, bytes);
         lines *= 2;
         bytes *= 2;

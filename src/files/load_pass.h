@@ -10,6 +10,9 @@ struct LineReader;
 extern long first_read_lines;
 extern long first_read_bytes;
 
+// From this size on a load takes long enough for "Reading" to be worth a frame.
+constexpr long READING_SHOWN_FROM = 4L << 20;
+
 // Reads the fresh current buffer's file until its first screen is known (with
 // the fold pass when `folded`), then leaves the rest to the idle time. The
 // result is that of finish_load_pass when the file ended meanwhile, else 0.
