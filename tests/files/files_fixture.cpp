@@ -68,3 +68,13 @@ void expect_fresh_lines(const Buffer* buffer) {
         previous = line;
     }
 }
+
+void expect_truncated_part(const Buffer* buffer, size_t at_least, size_t fewer_than,
+                           const std::function<std::string(size_t)>& line_text) {
+    EXPECT_TRUE(buffer->flags & BUF_TRUNCATED);
+    std::vector<std::string> lines = buffer_lines(buffer);
+    ASSERT_GT(lines.size(), at_least);
+    ASSERT_LT(lines.size(), fewer_than);
+    EXPECT_EQ(buffer->line_count, static_cast<int>(lines.size()));
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], line_text(i));
+}

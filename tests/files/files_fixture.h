@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ protected:
 std::vector<std::string> buffer_lines(const Buffer* buffer);
 // The line links, tags and display links are those of a fresh load.
 void expect_fresh_lines(const Buffer* buffer);
+// A load cut short by lack of memory kept a first part of the file: more than
+// at_least lines and fewer than fewer_than, line i being line_text(i).
+void expect_truncated_part(const Buffer* buffer, size_t at_least, size_t fewer_than,
+                           const std::function<std::string(size_t)>& line_text);
 
 // Answers every wait for input with one key, as a user dismissing a box would.
 class AnsweringHost : public QuietHost {

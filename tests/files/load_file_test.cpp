@@ -179,13 +179,8 @@ TEST_F(LoadFailures, RunningOutOfMemoryAsksWhetherToKeepThePartRead) {
     EXPECT_EQ(load_file("big.txt", 0), ENOMEM);
     line_record_limit = 0;
     ASSERT_EQ(buffer_count, 1);
-    Buffer* buffer = buffers[0];
-    EXPECT_TRUE(buffer->flags & BUF_TRUNCATED);
-    Lines lines = buffer_lines(buffer);
-    ASSERT_GT(lines.size(), 100u);
-    ASSERT_LT(lines.size(), 5000u);
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], "line " + std::to_string(i + 1));
-    expect_fresh_lines(buffer);
+    expect_truncated_part(buffers[0], 100, 5000, [](size_t i) { return "line " + std::to_string(i + 1); });
+    expect_fresh_lines(buffers[0]);
 }
 
 TEST_F(LoadFailures, TooManyOpenFilesEvenWhenAlreadyOpen) {

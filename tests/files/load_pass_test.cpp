@@ -187,13 +187,7 @@ TEST_F(LoadPassFailures, RunningOutOfMemoryLaterAsksWhetherToKeepThePartRead) {
     EXPECT_EQ(finish_load_pass(), ENOMEM);
     line_record_limit = 0;
     ASSERT_EQ(buffer_count, 1);
-    Buffer* buffer = buffers[0];
-    EXPECT_TRUE(buffer->flags & BUF_TRUNCATED);
-    Lines lines = buffer_lines(buffer);
-    ASSERT_GT(lines.size(), 1000u);
-    ASSERT_LT(lines.size(), 5000u);
-    EXPECT_EQ(buffer->line_count, static_cast<int>(lines.size()));
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], "line " + std::to_string(i) + " caf\xC3\xA9");
+    expect_truncated_part(buffers[0], 1000, 5000, [](size_t i) { return "line " + std::to_string(i) + " caf\xC3\xA9"; });
 
     free_all_buffers();
     answering.answer = 'n';
