@@ -72,19 +72,26 @@ bool word_char_after(const SearchPattern& p, const unsigned char* text, int leng
     return is_unicode_word_char(cp);
 }
 
+// Two ASCII bytes always have a character boundary between them (as
+// utf8_char_start finds too), which settles nearly every place in code
+// without a call.
 bool at_char_start(const unsigned char* text, int length, int index) {
-    return index <= 0 || index >= length || utf8_char_start(text, length, index) == index;
+    if (index <= 0 || index >= length || (text[index] < 0x80 && text[index - 1] < 0x80)) return true;
+    return utf8_char_start(text, length, index) == index;
 }
 
-// Whether a match at column keeps to the bounds the pattern asks for: whole
-// characters, and in keyword mode whole words.
-bool word_bounded(const SearchPattern& p, const unsigned char* text, int length, int column) {
-    if (p.whole_chars && (!at_char_start(text, length, column) || !at_char_start(text, length, column + p.length)))
-        return false;
-    if (p.mode != SEARCH_KEYWORD) return true;
+bool whole_word(const SearchPattern& p, const unsigned char* text, int length, int column) {
     if (column > 0 && word_char_before(p, text, length, column)) return false;
     int end = column + p.length;
     return end >= length || !word_char_after(p, text, length, end);
+}
+
+// Whether a match at column keeps to the bounds the pattern asks for: whole
+// words in keyword mode (looked at first: they fail far more often), and
+// whole characters.
+bool word_bounded(const SearchPattern& p, const unsigned char* text, int length, int column) {
+    if (p.mode == SEARCH_KEYWORD && !whole_word(p, text, length, column)) return false;
+    return !p.whole_chars || (at_char_start(text, length, column) && at_char_start(text, length, column + p.length));
 }
 
 // Column of the next pivot byte whose column - pivot lies in [from, last], or -1.
