@@ -275,9 +275,9 @@ int tab_size() {
     return TabSize;
 }
 
-namespace {
-
 unsigned long line_generation = 0;
+
+namespace {
 
 // Cell columns of a long UTF-8 line at character starts about every 256 bytes,
 // for the line whose columns were asked last: moving the cursor or typing
@@ -315,7 +315,6 @@ int utf8_line_column(const Line* line, int index, int tab) {
 
 }  // namespace
 
-void note_line_change() { ++line_generation; }
 
 void note_line_edit(const Line* line, int at) {
     ColumnMarks& m = column_marks;

@@ -253,7 +253,8 @@ int location_index(const Buffer* buffer, const Line* line, long column);
 
 // Called wherever line records or texts change, so that what is remembered
 // about a line's columns is worked out again.
-void note_line_change();
+extern unsigned long line_generation;  // counts such changes
+inline void note_line_change() { ++line_generation; }
 // Called right after the text of line changed from byte `at` on (and nothing
 // else): what is known about the line before that place stays.
 void note_line_edit(const Line* line, int at);

@@ -39,6 +39,12 @@ void start_slab(uint32_t slab) {
     slab_state[slab] = SlabState{};
 }
 
+// Whether the tag at `slot` of a slab without a tags array is `tag` already.
+inline bool tag_follows(const SlabHeader* h, uint32_t slot, uint16_t tag) {
+    const bool derived = h->derived_from && slot >= h->derived_from;
+    return tag == (derived ? static_cast<uint16_t>(h->tag_base + slot) : 0);
+}
+
 // Gives the record at `slot` of the slab the tag (see SlabHeader). Out of
 // memory for a tags array, the line keeps the tag it had.
 void store_tag(uint32_t slab, uint32_t slot, uint16_t tag) {
@@ -47,8 +53,7 @@ void store_tag(uint32_t slab, uint32_t slot, uint16_t tag) {
         h->tags[slot] = tag;
         return;
     }
-    const bool derived = h->derived_from && slot >= h->derived_from;
-    if (tag == (derived ? static_cast<uint16_t>(h->tag_base + slot) : 0)) return;
+    if (tag_follows(h, slot, tag)) return;
     // The last record handed out, with none after it: the rule can start here.
     if (!h->derived_from && slot + 1 == slab_state[slab].used) {
         h->derived_from = static_cast<uint16_t>(slot);
@@ -115,7 +120,9 @@ Line* allocate_line_record(uint16_t tag) {
     Line* line = line_slabs[current] + slot;
     ASAN_UNPOISON_MEMORY_REGION(line, sizeof(Line));
     new (line) Line;
-    store_tag(current, slot, tag);
+    // A load's lines, numbered in the order they are made, store nothing.
+    const SlabHeader* h = header(current);
+    if (h->tags || !tag_follows(h, slot, tag)) store_tag(current, slot, tag);
     return line;
 }
 
