@@ -247,13 +247,27 @@ void TtyWriter::paint_row(const std::vector<Cell>& row, int r, int width) {
     auto wide_at = [&](int c) {
         return c + 1 < end && (row[c + 1].ch & CELL_WIDE_TAIL) && !(row[c].ch & CELL_WIDE_TAIL);
     };
+    // The cursor reaches cell c of the row; a few cells passed over (as
+    // unchanged) are written again where that is shorter than the move over them.
+    auto reach = [&](int c) {
+        if (row_ == r && col_ >= 0 && col_ < c && c - col_ <= 3) {
+            bool plain = attr_ != plain_ || !reversed_;
+            for (int i = col_; i < c && plain; ++i) plain = row[i].ch >= 0x20 && row[i].ch < 0x7F && row[i].attr == attr_;
+            if (plain) {
+                for (int i = col_; i < c; ++i) out += static_cast<char>(row[i].ch);
+                col_ = c;
+                return;
+            }
+        }
+        move(c, r);
+    };
     // Compared as a pair: in the terminal, writing over either half of a wide
     // character blanks the other.
     auto wide_changed = [&](int c) { return shown[c] != row[c] || shown[c + 1] != row[c + 1]; };
     for (int c = 0; c < end; ++c) {
         if (c == blank_from) {
             if (erase_from == end) break;
-            move(erase_from, r);
+            reach(erase_from);
             set_attr(row[erase_from].attr, true);
             out += "\x1b[K";
             for (int i = erase_from; i < end; ++i) shown[i] = row[i];
@@ -261,7 +275,7 @@ void TtyWriter::paint_row(const std::vector<Cell>& row, int r, int width) {
         }
         if (wide_at(c)) {
             if (wide_changed(c)) {
-                move(c, r);
+                reach(c);
                 colour_of(c);
                 wide_glyph(row[c].ch);
                 shown[c] = row[c];
@@ -274,7 +288,7 @@ void TtyWriter::paint_row(const std::vector<Cell>& row, int r, int width) {
             continue;
         }
         if (shown[c] == row[c]) continue;
-        move(c, r);
+        reach(c);
         colour_of(c);
         // A second half without its first (the grid never holds one) is a blank.
         uint32_t ch = row[c].ch & CELL_WIDE_TAIL ? ' ' : row[c].ch;
@@ -285,6 +299,98 @@ void TtyWriter::paint_row(const std::vector<Cell>& row, int r, int width) {
         shown[c] = row[c];
         if (col_ >= width) col_ = row_ = -1;  // pending wrap: position unknown
     }
+}
+
+namespace {
+
+uint64_t row_hash(const Cell* cells, int width) {
+    uint64_t hash = 14695981039346656037ull;
+    for (int c = 0; c < width; ++c) hash = (hash ^ (static_cast<uint64_t>(cells[c].ch) << 8 | cells[c].attr)) * 1099511628211ull;
+    return hash;
+}
+
+}  // namespace
+
+// Rows that moved up or down together since the last frame (the text scrolled
+// by a few lines, or a page whose rows repeat those of the last one a few rows
+// away) are moved by the terminal: the band of rows from the first to the last
+// of them is scrolled within a scroll region, and paint_row then writes only
+// what still differs. The rows scrolled in are blank in the colour the screen
+// was cleared in.
+bool TtyWriter::scroll_moved_rows(const std::vector<std::vector<Cell>>& rows, int count, int width) {
+    if (count < 3 || !out.empty()) return false;  // a screen cleared just now has nothing to move
+    for (int r = 0; r < count; ++r)
+        if (static_cast<int>(rows[r].size()) != width) return false;
+    auto shown = [&](int r) { return &front_[static_cast<size_t>(r) * width]; };
+    // The cells each row would have written in place.
+    std::vector<int> in_place(count, 0);
+    int changed = 0;
+    for (int r = 0; r < count; ++r) {
+        const Cell* old = shown(r);
+        for (int c = 0; c < width; ++c) in_place[r] += rows[r][c] != old[c];
+        changed += in_place[r] > 0;
+    }
+    if (changed < 2) return false;
+    std::vector<uint64_t> wanted(count), held(count);
+    for (int r = 0; r < count; ++r) {
+        wanted[r] = row_hash(rows[r].data(), width);
+        held[r] = row_hash(shown(r), width);
+    }
+    const Cell blank{' ', static_cast<Attr>(plain_)};
+    auto blank_row = [&](int r) { return std::all_of(rows[r].begin(), rows[r].end(), [&](const Cell& c) { return c == blank; }); };
+    // After scrolling by s (content up for s > 0), row r of the band shows what row r + s showed.
+    auto shows_after = [&](int r, int s, int top, int bottom) {
+        int from = r + s;
+        if (from < top || from > bottom) return blank_row(r);
+        return wanted[r] == held[from] && std::equal(rows[r].begin(), rows[r].end(), shown(from));
+    };
+    int best_gain = MIN_SCROLL_GAIN, best_shift = 0, best_top = 0, best_bottom = 0;
+    for (int s = -MAX_SCROLL; s <= MAX_SCROLL; ++s) {
+        if (s == 0) continue;
+        int top = -1, bottom = -1, saved = 0;
+        for (int r = std::max(0, -s); r < count && r + s < count; ++r) {
+            if (in_place[r] == 0 || wanted[r] != held[r + s] || !std::equal(rows[r].begin(), rows[r].end(), shown(r + s)))
+                continue;
+            saved += in_place[r];
+            top = top < 0 ? std::min(r, r + s) : top;
+            bottom = std::max(r, r + s);
+        }
+        if (top < 0) continue;
+        // Rows of the band that are right where they are and would not be after the scroll.
+        int lost = 2 * std::abs(s) + 16;  // the scroll's own bytes
+        for (int r = top; r <= bottom; ++r)
+            if (in_place[r] == 0 && !shows_after(r, s, top, bottom)) lost += width;
+        if (saved - lost > best_gain) best_gain = saved - lost, best_shift = s, best_top = top, best_bottom = bottom;
+    }
+    if (best_shift == 0) return false;
+    set_attr(static_cast<Attr>(plain_), true);  // the colour the rows scrolled in take
+    out += "\x1b[";
+    append_number(out, best_top + 1);
+    out += ';';
+    append_number(out, best_bottom + 1);
+    out += 'r';
+    out += "\x1b[";
+    if (best_shift > 0) {
+        append_number(out, best_bottom + 1);
+        out += 'H';
+        out.append(static_cast<size_t>(best_shift), '\n');
+    } else {
+        append_number(out, best_top + 1);
+        out += 'H';
+        for (int i = 0; i < -best_shift; ++i) out += "\x1bM";
+    }
+    out += "\x1b[r";  // the whole screen again (which puts the cursor at the top)
+    col_ = row_ = -1;
+    auto move_row = [&](int r) {
+        int from = r + best_shift;
+        if (from < best_top || from > best_bottom) std::fill(shown(r), shown(r) + width, blank);
+        else std::copy(shown(from), shown(from) + width, shown(r));
+    };
+    if (best_shift > 0)
+        for (int r = best_top; r <= best_bottom; ++r) move_row(r);
+    else
+        for (int r = best_bottom; r >= best_top; --r) move_row(r);
+    return true;
 }
 
 const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, int width, int height,
@@ -307,6 +413,9 @@ const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, 
         valid_ = true;
         notice_cols_ = -1;
     }
+    // A scroll shows its band half drawn until the rows that came in are
+    // written: such a frame is synchronised whatever its size.
+    const bool scrolled = scroll_moved_rows(rows, count, width);
     // The caret's row first: a typed character goes where the cursor already is.
     // When that write ends on the caret, the terminal saves its cursor there
     // (with the colour) and restores it after the other rows: cheaper than
@@ -335,7 +444,7 @@ const std::string& TtyWriter::paint(const std::vector<std::vector<Cell>>& rows, 
 
     // A frame of a few cells goes out as it is; a larger one is one synchronised
     // update with the cursor hidden while it is drawn.
-    bool large = out.size() > SMALL_FRAME;
+    bool large = out.size() > SMALL_FRAME || scrolled;
     if (large) {
         out.insert(0, cursor_visible_ != 0 ? "\x1b[?2026h\x1b[?25l" : "\x1b[?2026h");
         cursor_visible_ = 0;

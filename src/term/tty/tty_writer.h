@@ -37,8 +37,16 @@ struct TtyWriter {
     // Blanks at the end of a row are erased rather than written from this many on.
     static constexpr int MIN_ERASE = 4;
 
+    // Rows are moved by scrolling a band of the terminal's rows only when that
+    // saves writing at least this many cells.
+    static constexpr int MIN_SCROLL_GAIN = 64;
+    // ... and by at most this many rows up or down.
+    static constexpr int MAX_SCROLL = 8;
+
 private:
     void paint_row(const std::vector<Cell>& row, int r, int width);
+    // True when it scrolled.
+    bool scroll_moved_rows(const std::vector<std::vector<Cell>>& rows, int count, int width);
 
     std::vector<Cell> front_;
     int width_ = 0, height_ = 0;

@@ -39,12 +39,16 @@ bool has_control_bytes_outside_sequences(const std::string& s) {
 
 // A terminal as the writer's output drives it (16 colours, no autowrap, narrow
 // characters): what it shows is compared with the grid. A sequence it does not
-// know, a scroll, or an erase in reverse video (whose fill colour terminals
-// disagree on) fails the comparison.
+// know, a line feed on the last row or a reverse index on the first outside a
+// scroll region, or an erase or a scroll in reverse video (whose fill colour
+// terminals disagree on) fails the comparison.
 struct TerminalModel {
     int width, height;
     std::vector<std::string> glyphs;
     std::vector<std::pair<int, int>> colours;  // as shown: foreground, background
+    int top = 0, bottom;  // the scroll region
+    bool region = false;  // one was set (the writer scrolls only within one)
+    int scrolls = 0;      // rows scrolled within it
     int col = 0, row = 0, fg = -1, bg = -1;
     bool reversed = false;
     struct Saved {
@@ -53,12 +57,24 @@ struct TerminalModel {
     } saved{0, 0, -1, -1, false};
     std::string fault;
 
-    TerminalModel(int w, int h) : width(w), height(h), glyphs(w * h, " "), colours(w * h, {-1, -1}) {}
+    TerminalModel(int w, int h) : width(w), height(h), glyphs(w * h, " "), colours(w * h, {-1, -1}), bottom(h - 1) {}
 
     std::pair<int, int> shown() const { return reversed ? std::pair{bg, fg} : std::pair{fg, bg}; }
     void erase(int from, int to) {
         if (reversed) fault = "erase in reverse video";
         for (int i = from; i < to; ++i) glyphs[i] = " ", colours[i] = {fg, bg};
+    }
+    // The region's rows move one up (down when `up` is false); the row that comes in is erased.
+    void scroll(bool up) {
+        if (reversed) fault = "scroll in reverse video";
+        ++scrolls;
+        for (int i = 0; i < bottom - top; ++i) {
+            int to = up ? top + i : bottom - i, from = up ? to + 1 : to - 1;
+            std::copy_n(glyphs.begin() + from * width, width, glyphs.begin() + to * width);
+            std::copy_n(colours.begin() + from * width, width, colours.begin() + to * width);
+        }
+        int in = up ? bottom : top;
+        erase(in * width, (in + 1) * width);
     }
     void sgr(const std::vector<int>& params) {
         for (int p : params) {
@@ -98,6 +114,13 @@ struct TerminalModel {
                 erase(0, width * height);
                 break;
             case 'm': sgr(any ? params : std::vector<int>{0}); break;
+            case 'r':
+                top = std::max(params[0], 1) - 1;
+                bottom = (params.size() > 1 && params[1] > 0 ? params[1] : height) - 1;
+                if (top >= bottom || bottom >= height) fault = "scroll region";
+                region = any;
+                row = col = 0;
+                break;
             default: fault = std::string("CSI ") + final;
         }
         if (row < 0 || row >= height || col < 0 || col >= width) fault = "cursor off the screen";
@@ -113,10 +136,13 @@ struct TerminalModel {
                 if (next == '[') csi(s, i);
                 else if (next == '7') saved = {col, row, fg, bg, reversed};
                 else if (next == '8') col = saved.col, row = saved.row, fg = saved.fg, bg = saved.bg, reversed = saved.reversed;
+                else if (next == 'M' && row == top && region) scroll(false);
                 else if (next == 'M' && row > 0) --row;
                 else fault = std::string("ESC ") + next;
             } else if (c == '\r') {
                 col = 0, ++i;
+            } else if (c == '\n' && row == bottom && region) {
+                scroll(true), ++i;
             } else if (c == '\n' && row < height - 1) {
                 ++row, ++i;
             } else if (c == '\b') {
@@ -435,6 +461,39 @@ TEST(TtyWriter, BlanksToTheEndOfARowAreErased) {
     EXPECT_EQ(body(w.paint(rows, 12, 1, 0, 0, CaretMode::hidden)), "\x1b[1;10H\x1b[27m ");
 }
 
+// Between two changed cells, up to three unchanged ones of the colour being
+// written are written again, which is shorter than moving over them; more, or
+// of another colour, are moved over.
+TEST(TtyWriter, AFewUnchangedCellsBetweenChangesAreWrittenAgain) {
+    struct Case {
+        const char* before;
+        const char* after;
+        const char* bytes;
+    } cases[] = {
+        {"abcdefghijkl", "xbcyefghijkl", "\x1b[Hxbcy"},
+        {"abcdefghijkl", "xbcdyfghijkl", "\x1b[Hxbcdy"},
+        {"abcdefghijkl", "xbcdezghijkl", "\x1b[Hx\x1b[6Gz"},
+        {"abcdefghijkl", "xbydefghijkz", "\x1b[Hxby\x1b[8Cz"},
+    };
+    for (const Case& c : cases) {
+        Rows rows = blank_rows(12, 1);
+        for (int i = 0; i < 12; ++i) rows[0][i].ch = static_cast<unsigned char>(c.before[i]);
+        TtyWriter w;
+        w.paint(rows, 12, 1, 0, 0, CaretMode::hidden);
+        for (int i = 0; i < 12; ++i) rows[0][i].ch = static_cast<unsigned char>(c.after[i]);
+        EXPECT_EQ(body(w.paint(rows, 12, 1, 0, 0, CaretMode::hidden)), c.bytes) << c.after;
+    }
+    // A cell of another colour between them is passed over.
+    Rows rows = blank_rows(12, 1);
+    for (int i = 0; i < 12; ++i) rows[0][i].ch = 'a' + i;
+    rows[0][1].attr = 0x70;
+    TtyWriter w;
+    w.paint(rows, 12, 1, 0, 0, CaretMode::hidden);
+    rows[0][0].ch = 'x';
+    rows[0][2].ch = 'y';
+    EXPECT_EQ(body(w.paint(rows, 12, 1, 0, 0, CaretMode::hidden)), "\x1b[Hx\x1b[Cy");
+}
+
 // Frames of random changes, painted by difference, leave the terminal showing
 // the grid: every short cursor move and colour change lands where it should.
 TEST(TtyWriter, EveryFrameByDifferenceShowsTheGrid) {
@@ -461,6 +520,80 @@ TEST(TtyWriter, EveryFrameByDifferenceShowsTheGrid) {
         ASSERT_EQ(terminal.differs(rows, caret == CaretMode::hidden ? -1 : caret_col, caret_row), "")
             << "frame " << frame;
     }
+}
+
+// Rows of text that moved up or down together are scrolled within the band
+// they cover, the rows below (the status row) staying: only what came in is
+// written. Fresh rows are written as they are, with no scroll.
+TEST(TtyWriter, RowsThatMovedTogetherAreScrolledWithinTheirBand) {
+    constexpr int W = 40, H = 12, TEXT_ROWS = 11;
+    auto text_row = [](int line) {
+        std::vector<Cell> row(W, Cell{' ', 0x70});
+        std::mt19937 letters(static_cast<unsigned>(line));  // a text of its own for each line
+        std::string text;
+        for (int n = 0; n < 30; ++n) text += static_cast<char>(n % 6 == 5 ? ' ' : 'a' + letters() % 26);
+        for (size_t c = 0; c < text.size() && c < W; ++c) row[c] = Cell{static_cast<uint32_t>(text[c]), line % 3 ? Attr{0x70} : Attr{0x71}};
+        return row;
+    };
+    auto frame_from = [&](int first, int status) {
+        Rows rows;
+        for (int r = 0; r < TEXT_ROWS; ++r) rows.push_back(text_row(first + r));
+        rows.push_back(std::vector<Cell>(W, Cell{static_cast<uint32_t>('0' + status), 0x07}));
+        return rows;
+    };
+    TtyWriter w;
+    TerminalModel terminal(W, H);
+    terminal.feed(w.paint(frame_from(1, 0), W, H, 0, 0, CaretMode::small));
+    struct Step {
+        int first;  // the line on the top row
+        int scrolls;
+    } steps[] = {{4, 3}, {2, 2}, {3, 1}, {11, 0}, {17, 6}, {100, 0}};
+    int status = 0;
+    for (const Step& step : steps) {
+        Rows rows = frame_from(step.first, ++status);
+        int before = terminal.scrolls;
+        std::string frame = w.paint(rows, W, H, 0, 0, CaretMode::small);
+        terminal.feed(frame);
+        EXPECT_EQ(terminal.differs(rows, 0, 0), "") << "top line " << step.first;
+        EXPECT_EQ(terminal.scrolls - before, step.scrolls) << "top line " << step.first;
+        EXPECT_EQ(frame.find("\x1b[1;11r") != std::string::npos, step.scrolls > 0) << frame;
+        if (step.scrolls) {  // the lines that came in and the status row, not every row
+            EXPECT_LT(frame.size(), static_cast<size_t>(W * (step.scrolls + 3))) << "top line " << step.first;
+        }
+    }
+}
+
+// Frames whose rows move by a few rows within a random band, with random
+// changes besides, leave the terminal showing the grid.
+TEST(TtyWriter, EveryFrameWithRowsMovedShowsTheGrid) {
+    constexpr int W = 24, H = 10;
+    const Attr attrs[] = {0x07, 0x70, 0x1E, 0x17};
+    std::mt19937 random(7);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    Rows rows = blank_rows(W, H, 0x70);
+    for (auto& row : rows)
+        for (auto& cell : row) cell = Cell{static_cast<uint32_t>('a' + pick(26)), attrs[pick(4)]};
+    TtyWriter w;
+    TerminalModel terminal(W, H);
+    for (int frame = 0; frame < 1000; ++frame) {
+        if (pick(2)) {
+            int top = pick(H - 1), bottom = top + 1 + pick(H - 1 - top), shift = pick(11) - 5;
+            Rows moved = rows;
+            for (int r = top; r <= bottom; ++r) {
+                int from = r + shift;
+                if (from >= top && from <= bottom) moved[r] = rows[from];
+                else
+                    for (auto& cell : moved[r]) cell = Cell{static_cast<uint32_t>('a' + pick(26)), attrs[pick(4)]};
+            }
+            rows = moved;
+        }
+        for (int k = pick(6); k > 0; --k) rows[pick(H)][pick(W)] = Cell{pick(3) ? static_cast<uint32_t>('A' + pick(26)) : ' ', attrs[pick(4)]};
+        if (pick(40) == 0) w.invalidate();
+        int caret_col = pick(W), caret_row = pick(H);
+        terminal.feed(w.paint(rows, W, H, caret_col, caret_row, CaretMode::small));
+        ASSERT_EQ(terminal.differs(rows, caret_col, caret_row), "") << "frame " << frame;
+    }
+    EXPECT_GT(terminal.scrolls, 50);  // the moves were scrolled, not only written
 }
 
 // The moves and colour changes a typed character needs, by their bytes.
