@@ -87,7 +87,47 @@ static int open_character_tail(const unsigned char* text, int n, const Utf8Check
 
 // The text bytes of the file pass through utf8 as they are copied, so the
 // encoding is known at the end of the one pass over the file.
+#ifdef __SSE2__
+// Bytes a plain line is looked for in: most lines of text are shorter.
+static constexpr int PLAIN_SPAN = 64;
+
+// The common line in one go: it ends with LF within the next PLAIN_SPAN bytes
+// already read and holds no CR and no tab to expand. False for any other line,
+// which the general loop then reads from the same place; true with `line` set
+// (null when memory ran out) when it was this kind of line.
+static bool read_plain_line(FileStream* file, uint32_t& flags, LoadBlocks& blocks, Utf8Check& utf8, bool tabs,
+                            Line*& line) {
+    if (file->end - file->pos < PLAIN_SPAN || blocks.text_left < PLAIN_SPAN) return false;
+    const unsigned char* p = file->buffer + file->pos;
+    unsigned char* out = blocks.text;
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), tab = _mm_set1_epi8(tabs ? '\t' : '\r');
+    int high = 0;
+    for (int k = 0; k < PLAIN_SPAN; k += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), v);  // room checked; bytes past the line are scratch
+        int ends = _mm_movemask_epi8(_mm_cmpeq_epi8(v, lf));
+        int others = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, tab)));
+        int before = ends ? (1 << __builtin_ctz(ends)) - 1 : 0xFFFF;
+        if (others & before) return false;
+        high |= _mm_movemask_epi8(v) & before;
+        if (!ends) continue;
+        int n = k + __builtin_ctz(ends);
+        if (high || utf8.need) utf8.feed(p, n);
+        if (utf8.need) utf8.feed(p + n, 1);  // a line end inside a sequence
+        file->pos += n + 1;
+        flags = (flags | BUF_UNIX) & ~BUF_CR_ENDS;
+        line = new_load_line(blocks, out, n);
+        if (!line) errno = ENOMEM;
+        return true;
+    }
+    return false;
+}
+#endif
+
 static Line* read_text_line(FileStream* file, uint32_t& flags, LoadBlocks& blocks, Utf8Check& utf8) {
+#ifdef __SSE2__
+    if (Line* line; read_plain_line(file, flags, blocks, utf8, LoadTabSize > 0, line)) return line;
+#endif
     unsigned char* out = reserve_text(blocks, LOAD_LINE_SIZE);
     if (!out) {
         errno = ENOMEM;

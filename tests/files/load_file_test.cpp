@@ -17,6 +17,7 @@
 #include "term/host.h"
 #include "../support/quiet_host.h"
 #include "term/input.h"
+#include "util/utf8.h"
 
 using Lines = std::vector<std::string>;
 
@@ -345,4 +346,54 @@ TEST_F(LoadSettings, LineEndSplitAcrossReadBlocksStaysOneLineEnd) {
     ASSERT_EQ(load_file("blocks.txt", 0), 0);
     EXPECT_EQ(buffer_lines(buffers[0]), expected);
     EXPECT_FALSE(buffers[0]->flags & BUF_UNIX);
+}
+
+// Lines of every length around the reader's 16-byte steps, each shape many times
+// over so that most are read in one go and some meet the end of a read block:
+// the lines, the encoding and the line ends come out as a plain model of the
+// rules has them. A file that is not UTF-8 has one such line only, early on.
+TEST_F(LoadSettings, LinesOfEveryShapeAreReadAsTheRulesSay) {
+    const std::string shapes[] = {"", "a", "caf\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC", "tab\there", "\tlead", "end\t",
+                                  "cr\rinside"};
+    // A sequence cut by a line end is no UTF-8 even when the next line goes on with it.
+    const Lines not_utf8[] = {{}, {"bad \x80 byte"}, {"cut \xE6\x97"}, {"caf\xC3", "\xA9 goes on"}};
+    for (int tab_size : {8, 0}) {
+        for (const Lines& odd : not_utf8) {
+            LoadTabSize = tab_size;
+            std::string bytes;
+            Lines expected;
+            auto add = [&](const std::string& text) {
+                bytes += text + "\n";
+                // The model: a CR ends a line; a tab becomes blanks to the next stop.
+                std::string line;
+                for (char c : text) {
+                    if (c == '\r') {
+                        expected.push_back(line);
+                        line.clear();
+                    } else if (c == '\t' && tab_size > 0) {
+                        line.append(tab_size - line.size() % tab_size, ' ');
+                    } else {
+                        line += c;
+                    }
+                }
+                expected.push_back(line);
+            };
+            for (int round = 0; round < 40; ++round)
+                for (int length = 0; length <= 70; ++length) {
+                    for (const std::string& shape : shapes) add(std::string(length, 'x') + shape);
+                    if (round == 0 && length == 20)
+                        for (const std::string& line : odd) add(line);
+                }
+            expected.push_back("");
+            write("shapes.txt", bytes);
+            ASSERT_EQ(load_file("shapes.txt", 0), 0);
+            Buffer* buffer = buffers[0];
+            SCOPED_TRACE("tab size " + std::to_string(tab_size) + ", odd lines " + std::to_string(odd.size()));
+            EXPECT_EQ(buffer_lines(buffer), expected);
+            EXPECT_EQ(buffer->line_count, static_cast<int>(expected.size()));
+            EXPECT_EQ((buffer->flags & BUF_UTF8) != 0, odd.empty());
+            EXPECT_EQ(buffer->flags & (BUF_UNIX | BUF_CR_ENDS | BUF_FINAL_LINE_END), BUF_UNIX | BUF_FINAL_LINE_END);
+            free_all_buffers();
+        }
+    }
 }
