@@ -303,10 +303,17 @@ void TtyWriter::paint_row(const std::vector<Cell>& row, int r, int width) {
 
 namespace {
 
+// Rows of equal hashes are compared cell by cell; four lanes, so that the
+// multiplications of a row do not wait for one another.
 uint64_t row_hash(const Cell* cells, int width) {
-    uint64_t hash = 14695981039346656037ull;
-    for (int c = 0; c < width; ++c) hash = (hash ^ (static_cast<uint64_t>(cells[c].ch) << 8 | cells[c].attr)) * 1099511628211ull;
-    return hash;
+    constexpr uint64_t PRIME = 1099511628211ull;
+    uint64_t lane[4] = {14695981039346656037ull, 1, 2, 3};
+    auto value = [&](int c) { return static_cast<uint64_t>(cells[c].ch) << 8 | cells[c].attr; };
+    int c = 0;
+    for (; c + 4 <= width; c += 4)
+        for (int k = 0; k < 4; ++k) lane[k] = (lane[k] ^ value(c + k)) * PRIME;
+    for (; c < width; ++c) lane[0] = (lane[0] ^ value(c)) * PRIME;
+    return ((lane[0] * PRIME ^ lane[1]) * PRIME ^ lane[2]) * PRIME ^ lane[3];
 }
 
 }  // namespace
@@ -318,39 +325,48 @@ uint64_t row_hash(const Cell* cells, int width) {
 // what still differs. The rows scrolled in are blank in the colour the screen
 // was cleared in.
 bool TtyWriter::scroll_moved_rows(const std::vector<std::vector<Cell>>& rows, int count, int width) {
-    if (count < 3 || !out.empty()) return false;  // a screen cleared just now has nothing to move
+    // The hashes of the rows shown are kept from the frame that showed them.
+    if (static_cast<int>(front_hashes_.size()) != count) front_hashes_.assign(count, 0);
+    auto forget_hashes = [&] {
+        std::fill(front_hashes_.begin(), front_hashes_.end(), 0);
+        return false;
+    };
+    if (count < 3 || !out.empty()) return forget_hashes();  // a screen cleared just now has nothing to move
     for (int r = 0; r < count; ++r)
-        if (static_cast<int>(rows[r].size()) != width) return false;
+        if (static_cast<int>(rows[r].size()) != width) return forget_hashes();
     auto shown = [&](int r) { return &front_[static_cast<size_t>(r) * width]; };
     // The cells each row would have written in place.
     std::vector<int> in_place(count, 0);
     int changed = 0;
     for (int r = 0; r < count; ++r) {
         const Cell* old = shown(r);
-        for (int c = 0; c < width; ++c) in_place[r] += rows[r][c] != old[c];
+        int c = static_cast<int>(std::mismatch(rows[r].begin(), rows[r].end(), old).first - rows[r].begin());
+        for (; c < width; ++c) in_place[r] += rows[r][c] != old[c];
         changed += in_place[r] > 0;
     }
-    if (changed < 2) return false;
+    if (changed < 2) {
+        for (int r = 0; r < count; ++r)
+            if (in_place[r]) front_hashes_[r] = 0;
+        return false;
+    }
     std::vector<uint64_t> wanted(count), held(count);
     for (int r = 0; r < count; ++r) {
-        wanted[r] = row_hash(rows[r].data(), width);
-        held[r] = row_hash(shown(r), width);
+        held[r] = front_hashes_[r] ? front_hashes_[r] : row_hash(shown(r), width);
+        wanted[r] = in_place[r] ? row_hash(rows[r].data(), width) : held[r];
     }
+    // The frame leaves every row as wanted.
+    front_hashes_ = wanted;
     const Cell blank{' ', static_cast<Attr>(plain_)};
-    auto blank_row = [&](int r) { return std::all_of(rows[r].begin(), rows[r].end(), [&](const Cell& c) { return c == blank; }); };
-    // After scrolling by s (content up for s > 0), row r of the band shows what row r + s showed.
-    auto shows_after = [&](int r, int s, int top, int bottom) {
-        int from = r + s;
-        if (from < top || from > bottom) return blank_row(r);
-        return wanted[r] == held[from] && std::equal(rows[r].begin(), rows[r].end(), shown(from));
-    };
+    const std::vector<Cell> blank_row(static_cast<size_t>(width), blank);
+    const uint64_t blank_hash = row_hash(blank_row.data(), width);
+    // The rows are told apart by their hashes alone: rows taken for equal that
+    // are not would only be written after the scroll, as every row that differs.
     int best_gain = MIN_SCROLL_GAIN, best_shift = 0, best_top = 0, best_bottom = 0;
     for (int s = -MAX_SCROLL; s <= MAX_SCROLL; ++s) {
         if (s == 0) continue;
         int top = -1, bottom = -1, saved = 0;
         for (int r = std::max(0, -s); r < count && r + s < count; ++r) {
-            if (in_place[r] == 0 || wanted[r] != held[r + s] || !std::equal(rows[r].begin(), rows[r].end(), shown(r + s)))
-                continue;
+            if (in_place[r] == 0 || wanted[r] != held[r + s]) continue;
             saved += in_place[r];
             top = top < 0 ? std::min(r, r + s) : top;
             bottom = std::max(r, r + s);
@@ -358,8 +374,12 @@ bool TtyWriter::scroll_moved_rows(const std::vector<std::vector<Cell>>& rows, in
         if (top < 0) continue;
         // Rows of the band that are right where they are and would not be after the scroll.
         int lost = 2 * std::abs(s) + 16;  // the scroll's own bytes
-        for (int r = top; r <= bottom; ++r)
-            if (in_place[r] == 0 && !shows_after(r, s, top, bottom)) lost += width;
+        for (int r = top; r <= bottom; ++r) {
+            // After scrolling by s (content up for s > 0), row r shows what row r + s showed.
+            int from = r + s;
+            uint64_t after = from < top || from > bottom ? blank_hash : held[from];
+            if (in_place[r] == 0 && after != held[r]) lost += width;
+        }
         if (saved - lost > best_gain) best_gain = saved - lost, best_shift = s, best_top = top, best_bottom = bottom;
     }
     if (best_shift == 0) return false;

@@ -49,6 +49,7 @@ private:
     bool scroll_moved_rows(const std::vector<std::vector<Cell>>& rows, int count, int width);
 
     std::vector<Cell> front_;
+    std::vector<uint64_t> front_hashes_;  // of front_'s rows, 0 where not known
     int width_ = 0, height_ = 0;
     bool valid_ = false;
     int col_ = -1, row_ = -1;  // terminal cursor; -1 unknown
