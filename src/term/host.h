@@ -30,6 +30,15 @@ public:
     // editor's usual short steps. A key script has its next key ready at once,
     // so scripted runs spend no time in waits.
     virtual int feed_due_ms() { return -1; }
+    // Hosts that read their input on the editor thread (the terminal's) say so
+    // here: the editor's waits and looks for input then call read_input, which
+    // reads what has come into the key queue, waiting up to ms for it (-1: until
+    // something comes or interrupt_read; 0: only a look). A key then needs no
+    // hand-over from another thread.
+    virtual bool reads_on_editor_thread() const { return false; }
+    virtual void read_input(int) {}
+    // Ends a read_input wait from another thread (a key or a wake-up was pushed).
+    virtual void interrupt_read() {}
     // Called after each mouse poll of the editor.
     virtual void mouse_polled() {}
     // Clipboard texts are UTF-8 both ways, as the desktop, OSC 52 and the clipboard

@@ -30,6 +30,8 @@ std::mutex event_mutex;
 std::condition_variable event_cv;
 bool input_event = false;
 bool wake_pending = false;
+// The editor is in the host's read_input: a push from another thread interrupts it.
+bool editor_reading = false;
 
 int last_column = -1, last_row = -1;
 
@@ -60,13 +62,26 @@ bool wait_event(int ms) {
     input_event = false;
     auto woken = [] { return input_event || wake_pending; };
     if (!wake_pending) {
-        if (ms < 0)
+        if (host && host->reads_on_editor_thread()) {
+            editor_reading = true;
+            lock.unlock();
+            host->read_input(ms);
+            lock.lock();
+            editor_reading = false;
+        } else if (ms < 0) {
             event_cv.wait(lock, woken);
-        else
+        } else {
             event_cv.wait_for(lock, std::chrono::milliseconds(ms), woken);
+        }
     }
     wake_pending = false;
     return !queue_empty();
+}
+
+// A look at the input without waiting: a host that reads on the editor thread
+// reads what has come.
+void look_for_input() {
+    if (host && host->reads_on_editor_thread() && queue_empty()) host->read_input(0);
 }
 
 // The wait while the host holds input back: until its input is due, at most usual_ms.
@@ -92,6 +107,8 @@ void pointer_cell(int& column, int& row) {
 bool key_ready(int wait_ms, bool may_feed, bool send_frame = true) {
     if (screen.exists && send_frame) term_refresh();
     bool automated = macro_playing() || repeat_count != 0 || busy;
+    // Keys typed during automated work are read too: they may stop it.
+    if (automated || wait_ms == 0) look_for_input();
     if (!automated && queue_empty()) {
         // A host that feeds input at the editor's waits (a script, a terminal's
         // held-back key) is polled every FEED_POLL_MS, as it counts the polls;
@@ -161,19 +178,25 @@ void term_push_key(int code, int modifiers, int held) {
         queue[w] = RawKey{code, modifiers, held};
         write_index.store(next, std::memory_order_release);
     }
+    bool interrupt;
     {
         std::lock_guard lock(event_mutex);
         input_event = true;
+        interrupt = editor_reading;
     }
     event_cv.notify_all();
+    if (interrupt) host->interrupt_read();
 }
 
 void term_wake_editor() {
+    bool interrupt;
     {
         std::lock_guard lock(event_mutex);
         wake_pending = true;
+        interrupt = editor_reading;
     }
     event_cv.notify_all();
+    if (interrupt) host->interrupt_read();
 }
 
 int term_key_room() { return static_cast<int>(QUEUE_SIZE - 1) - queued_keys(); }
@@ -330,6 +353,7 @@ void reset_input() {
         std::lock_guard lock(event_mutex);
         input_event = false;
         wake_pending = false;
+        editor_reading = false;
     }
     live_mouse.x = -256;
     live_mouse.y = -256;

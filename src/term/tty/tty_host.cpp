@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,9 +38,10 @@
 namespace {
 
 constexpr int CELL_W = 8, CELL_H = 16;  // pixels of a cell as the mouse state counts them
-constexpr int ESC_TIMEOUT_MS = 25;
-// How often the reader looks again whether the editor has made room in a full key queue.
-constexpr int QUEUE_FULL_POLL_MS = 10;
+constexpr auto ESC_TIMEOUT = std::chrono::milliseconds(25);
+// Looks for input without a wait in between (a long command's checks for
+// abort) read the terminal at most this often.
+constexpr auto LOOK_GAP = std::chrono::microseconds(250);
 
 const char ENTER_SEQUENCE[] =
     "\x1b[22;0t"                                // keep the title to give it back
@@ -61,7 +64,8 @@ const char MODIFY_OTHER_KEYS[] = "\x1b[>4;2m";
 int tty_in = 0, tty_out = 1;
 struct termios saved_termios;
 volatile sig_atomic_t terminal_taken = 0;
-int wake_pipe[2] = {-1, -1};
+int wake_pipe[2] = {-1, -1};  // signals to the signal thread
+int editor_wake = -1;          // other threads to the editor's wait for input (an eventfd)
 
 // Async-signal-safe: only write and tcsetattr.
 void give_back_terminal() {
@@ -159,6 +163,16 @@ public:
         return !deferred_.empty() || alt_held_ || release_after_read_;
     }
 
+    // The editor thread reads the terminal itself whenever it waits or looks
+    // for input: a key needs no hand-over from another thread.
+    bool reads_on_editor_thread() const override { return true; }
+    void read_input(int ms) override;
+    void interrupt_read() override {
+        if (std::this_thread::get_id() == editor_thread) return;
+        uint64_t one = 1;
+        (void)!write(editor_wake, &one, sizeof one);
+    }
+
     void mouse_polled() override {
         std::lock_guard<std::mutex> lock(state_mutex_);
         if (alt_held_ && alt_seen_ >= 2) alt_polled_ = true;
@@ -219,8 +233,7 @@ public:
 
     void suspend() override {
         std::lock_guard<std::mutex> paint(paint_mutex_);
-        suspended_ = true;
-        notify('s');  // the reader stops reading the terminal: its keys are the tool's now
+        suspended_ = true;  // the terminal's keys are the tool's now
         give_back_terminal();
     }
 
@@ -229,7 +242,6 @@ public:
         take_terminal();
         ask_keyboard_mode();
         suspended_ = false;
-        notify('r');
         writer_.invalidate();
         paint_locked();
     }
@@ -237,7 +249,7 @@ public:
     // A tool runs in this terminal, with its keyboard.
     bool tools_get_terminal() const override { return true; }
 
-    void input_loop();
+    void signal_loop();
     void stop() {
         running_ = false;
         notify('q');
@@ -283,6 +295,7 @@ private:
         write_all(tty_out, frame.data(), frame.size());
     }
 
+    bool parse_pending(bool at_end);
     void handle(const TtyEvent& e);
     void key(int code, int modifiers);
     void mouse(const TtyEvent& e);
@@ -294,7 +307,7 @@ private:
     TtyWriter writer_;
     TtyClipboard clipboard_;
     std::atomic<bool> suspended_{false};
-    bool running_ = true;
+    std::atomic<bool> running_{true};
     bool kitty_ = false;
     bool kitty_answered_ = false;
     const char* keyboard_mode_ = nullptr;  // what the terminal was asked for (under paint_mutex_)
@@ -307,6 +320,12 @@ private:
     bool alt_polled_ = false;  // the mouse was polled after the second of those reads
     bool release_after_read_ = false;
     bool pasting_ = false;
+    // Terminal bytes read but not yet made into events, and when the last came
+    // (an Esc alone is the Esc key once ESC_TIMEOUT has passed). Editor thread.
+    std::string pending_;
+    std::chrono::steady_clock::time_point bytes_at_{};
+    std::chrono::steady_clock::time_point next_look_{};
+    bool terminal_gone_ = false;
     std::string paste_text_;  // the paste so far
     static constexpr size_t MAX_PASTE = 64u << 20;
     struct DeferredKey {
@@ -423,65 +442,105 @@ void TtyHost::paste_bytes(std::string& pending) {
     }
 }
 
-void TtyHost::input_loop() {
-    std::string pending;
-    bool waited = false;  // the Esc timeout ran out with bytes pending
-    while (running_) {
-        // While a tool runs, only the wake pipe is watched (resume writes to it).
-        // While the key queue is full nothing more is read: the terminal's bytes
-        // wait with the system until the editor has taken keys, so none is lost.
-        bool full = term_key_room() == 0;
-        struct pollfd fds[2] = {{wake_pipe[0], POLLIN, 0}, {tty_in, POLLIN, 0}};
-        bool esc_wait = !pending.empty() && !pasting_ && !suspended_;
-        int timeout = full ? QUEUE_FULL_POLL_MS : esc_wait ? ESC_TIMEOUT_MS : -1;
-        int n = poll(fds, suspended_ || full ? 1 : 2, timeout);
-        if (n < 0 && errno != EINTR) break;
-        waited = n == 0 && !full && esc_wait;
-        if (n > 0 && (fds[0].revents & POLLIN)) {
-            char what[64];
-            ssize_t got = read(wake_pipe[0], what, sizeof what);
-            for (ssize_t i = 0; i < got; ++i) {
-                if (what[i] == 'w') {
-                    apply_window_size();
-                    term_wake_editor();
-                } else if (what[i] == 'c') {
-                    std::lock_guard<std::mutex> paint(paint_mutex_);
-                    if (!suspended_) {
-                        take_terminal();
-                        ask_keyboard_mode();
-                        writer_.invalidate();
-                        paint_locked();
-                    }
-                }
-            }
+// Makes events of the bytes read, as far as the key queue has room; at_end: no
+// more bytes are coming soon. True when any event came of them.
+bool TtyHost::parse_pending(bool at_end) {
+    bool handled = false;
+    while (!pending_.empty() && term_key_room() > 0) {
+        if (pasting_) {
+            paste_bytes(pending_);
+            if (pasting_) break;
+            handled = true;
+            continue;
         }
-        if (n > 0 && !suspended_ && !full && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+        ParseResult r =
+            parse_tty_input(reinterpret_cast<const unsigned char*>(pending_.data()), pending_.size(), at_end);
+        if (r.status == ParseStatus::incomplete) break;
+        if (r.status == ParseStatus::not_a_sequence) {
+            pending_.erase(0, 1);
+            continue;
+        }
+        pending_.erase(0, r.length);
+        handle(r.event);
+        handled = true;
+    }
+    return handled;
+}
+
+// Reads until some event came of the bytes, a wake-up from another thread
+// came, or ms ran out. While a tool runs the terminal is not read (its keys are
+// the tool's), nor while the key queue is full: the bytes wait with the system
+// until the editor has taken keys, so none is lost.
+void TtyHost::read_input(int ms) {
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    auto end = ms < 0 ? Clock::time_point::max() : start + std::chrono::milliseconds(ms);
+    if (ms == 0) {
+        if (start < next_look_ && pending_.empty()) return;
+        next_look_ = start + LOOK_GAP;
+    } else {
+        next_look_ = start;
+    }
+    for (;;) {
+        auto now = Clock::now();
+        bool expired = !pending_.empty() && now - bytes_at_ >= ESC_TIMEOUT;
+        if (parse_pending(expired)) return;
+        // What is left may be the start of a sequence: it waits for the rest up to ESC_TIMEOUT.
+        bool esc_wait = !pending_.empty() && !pasting_ && !suspended_ && !expired;
+        auto until = esc_wait ? std::min(end, bytes_at_ + ESC_TIMEOUT) : end;
+        int timeout = until == Clock::time_point::max()
+                          ? -1
+                          : static_cast<int>(std::max<long>(
+                                0, std::chrono::ceil<std::chrono::milliseconds>(until - now).count()));
+        bool read_terminal = !suspended_ && !terminal_gone_ && term_key_room() > 0;
+        struct pollfd fds[2] = {{editor_wake, POLLIN, 0}, {tty_in, POLLIN, 0}};
+        int n = poll(fds, read_terminal ? 2 : 1, timeout);
+        if (n < 0 && errno != EINTR) return;
+        if (n > 0 && (fds[0].revents & POLLIN)) {
+            uint64_t count;
+            (void)!read(editor_wake, &count, sizeof count);
+            return;
+        }
+        if (n > 0 && read_terminal && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
             char chunk[4096];
             ssize_t got = read(tty_in, chunk, sizeof chunk);
             if (got <= 0) {
                 if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
                 // The terminal went away (end of file, EIO) without a hangup
-                // signal: it is a hangup all the same, for the editor thread.
+                // signal: it is a hangup all the same.
+                terminal_gone_ = true;
                 kill(getpid(), SIGHUP);
-                break;
+                return;
             }
-            pending.append(chunk, static_cast<size_t>(got));
+            pending_.append(chunk, static_cast<size_t>(got));
+            bytes_at_ = Clock::now();
+            continue;
         }
-        while (!pending.empty() && term_key_room() > 0) {
-            if (pasting_) {
-                paste_bytes(pending);
-                if (pasting_) break;
-                continue;
+        if (n == 0 && esc_wait && Clock::now() - bytes_at_ >= ESC_TIMEOUT) continue;
+        if (ms >= 0 && Clock::now() >= end) return;
+    }
+}
+
+// The signals vux gets: a new window size and being continued after a stop.
+void TtyHost::signal_loop() {
+    while (running_) {
+        struct pollfd fd = {wake_pipe[0], POLLIN, 0};
+        if (poll(&fd, 1, -1) < 0 && errno != EINTR) break;
+        char what[64];
+        ssize_t got = read(wake_pipe[0], what, sizeof what);
+        for (ssize_t i = 0; i < got; ++i) {
+            if (what[i] == 'w') {
+                apply_window_size();
+                term_wake_editor();
+            } else if (what[i] == 'c') {
+                std::lock_guard<std::mutex> paint(paint_mutex_);
+                if (!suspended_) {
+                    take_terminal();
+                    ask_keyboard_mode();
+                    writer_.invalidate();
+                    paint_locked();
+                }
             }
-            ParseResult r = parse_tty_input(reinterpret_cast<const unsigned char*>(pending.data()), pending.size(),
-                                            waited);
-            if (r.status == ParseStatus::incomplete) break;
-            if (r.status == ParseStatus::not_a_sequence) {
-                pending.erase(0, 1);
-                continue;
-            }
-            pending.erase(0, r.length);
-            handle(r.event);
         }
     }
 }
@@ -523,6 +582,8 @@ int run_terminal_host(int argc, char** argv) {
         return 1;
     }
     if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
+    editor_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (editor_wake < 0) return 1;
     static TtyHost instance;
     tty_host = &instance;
     host = tty_host;
@@ -548,22 +609,22 @@ int run_terminal_host(int argc, char** argv) {
 
     take_terminal();
 
-    // The reader thread leaves the signals sent to vux to the editor thread.
+    tty_host->editor_thread = std::this_thread::get_id();
+    // The signal thread leaves the signals sent to vux to the editor thread.
     sigset_t blocked, previous;
     sigemptyset(&blocked);
     for (int sig : {SIGWINCH, SIGCONT, SIGTSTP}) sigaddset(&blocked, sig);
     pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    std::thread reader([] {
+    std::thread signals([] {
         block_ending_signals();
-        tty_host->input_loop();
+        tty_host->signal_loop();
     });
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 
-    tty_host->editor_thread = std::this_thread::get_id();
     int status = editor_main(argc, argv);
 
     tty_host->stop();
-    reader.join();
+    signals.join();
     give_back_terminal();
     std::string messages = tty_host->take_later_messages();
     if (!messages.empty()) write_all(2, messages.data(), messages.size());

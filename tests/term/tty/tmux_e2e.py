@@ -336,6 +336,46 @@ def main():
     tmux.kill()
     shutil.rmtree(work, ignore_errors=True)
 
+    # The editor thread reads the terminal itself: an Esc alone becomes the Esc key
+    # once no more bytes follow it in a moment, while Esc and a letter sent together
+    # are alt+letter (the File menu); keys typed while a tool runs are the tool's.
+    tmux, work = start_vux("sample.c", {"sample.c": sample}, "; sleep 30")
+    tmux.run("send-keys", "Escape")
+    time.sleep(0.3)
+    tmux.run("send-keys", "-l", "f")
+    screen = tmux.settle()
+    if not screen[0].startswith("fint main(void)") or any("Open" in row for row in screen):
+        print("FAIL esc timeout: Esc and a letter typed apart are not Esc, then the letter")
+        print("\n".join(screen))
+        failures += 1
+    tmux.run("send-keys", "Escape", "f")
+    screen = tmux.settle()
+    if not any("Open" in row for row in screen):
+        print("FAIL esc timeout: Esc and a letter sent together do not open the File menu")
+        print("\n".join(screen))
+        failures += 1
+    tmux.run("send-keys", "Escape")
+    tmux.settle()
+    tmux.run("send-keys", "F3")
+    tmux.settle()
+    tmux.run("send-keys", "-l", "head -c 3 > tool.out")
+    tmux.run("send-keys", "Enter")
+    time.sleep(0.3)
+    tmux.run("send-keys", "-l", "xyz")
+    tmux.run("send-keys", "Enter")  # the tool has the terminal in its own (line) mode
+    if not wait_for_file(os.path.join(work, "tool.out")) or open(os.path.join(work, "tool.out")).read() != "xyz":
+        print("FAIL tool input: the keys typed while a tool ran did not reach it")
+        failures += 1
+    tmux.settle()
+    tmux.run("send-keys", "-l", "q")
+    screen = tmux.settle()
+    if not screen[0].startswith("fqint main(void)"):
+        print("FAIL tool input: vux does not read the terminal again after the tool")
+        print("\n".join(screen))
+        failures += 1
+    tmux.kill()
+    shutil.rmtree(work, ignore_errors=True)
+
     # Resizing the terminal redraws at the new size.
     tmux, work = start_vux("sample.c", {"sample.c": sample})
     tmux.run("resize-window", "-x", "100", "-y", "30")
