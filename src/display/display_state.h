@@ -10,6 +10,8 @@ struct RowEntry {
     int indent;  // screen column where the row's non-blank content starts
     int width;   // columns the row's content reached when last drawn
     bool dirty;
+    // The comment state the row's line was drawn with coming in; -1 unknown.
+    int start_state = -1;
 };
 
 extern RowEntry* row_cache;

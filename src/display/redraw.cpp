@@ -142,7 +142,10 @@ void redraw_screen() {
         RowEntry* entry = row_entry(row);
         if (!entry) break;
         if (entry->width > width) scroll_bar_dirty = true;
-        if (entry->dirty) {
+        // A row is drawn again when its text changed, or when the comment state
+        // coming into it did (a comment opened or closed above): an edit that
+        // leaves the state at the end of its line as it was redraws that row alone.
+        if (entry->dirty || (line && entry->start_state != state)) {
             if (draw_text_line(row, line, state))
                 for (int below = row + 1; below < end; ++below) mark_row(below);
         } else if (line) {
@@ -187,12 +190,13 @@ bool draw_text_line(int row, Line* line, int& state) {
     if (!line) {
         term_goto(entry->indent, row);
         clear_to(width);
-        *entry = {0, 0, false};
+        *entry = {0, 0, false, state};
         return false;
     }
     Buffer* buffer = current_buffer();
     const SyntaxDef* def = buffer->syntax;
     if (!def) state = 0;
+    entry->start_state = state;
     bool binary = buffer->flags & BUF_BINARY;
     bool utf8 = buffer->flags & BUF_UTF8;
     int tab = tab_size();
@@ -298,11 +302,11 @@ bool draw_text_line(int row, Line* line, int& state) {
     }
     entry->width = end_column < 0 ? 0 : end_column > width ? width : end_column;
     entry->dirty = false;
-    if (state != line->end_state) {
-        line->end_state = static_cast<int8_t>(state);
-        return true;
-    }
-    return false;
+    // True when a known state changed; one not known before (the line was
+    // edited) needs no more than the rows drawn with another state coming in.
+    bool changed = state != line->end_state && line->end_state >= 0;
+    line->end_state = static_cast<int8_t>(state);
+    return changed;
 }
 
 void display_buffer_changed() {

@@ -416,6 +416,19 @@ TEST_F(HighlightScreen, OpeningCommentRecoloursEveryFollowingRowInTheSameRedraw)
     EXPECT_EQ(attr_runs(3), "0Ex3 07x2 0Fx1 07x1 0Fx2 07x1 0Ex3 07x2 0Fx1 07x8");
 }
 
+// Typing inside a comment keeps the state its line ends in: the rows below are
+// not drawn again; closing the comment there recolours them.
+TEST_F(HighlightScreen, AnEditInsideACommentRedrawsTheRowsBelowOnlyWhenItEndsIt) {
+    show_c({"/* open", "inside", "still", "more"});
+    poke(0, 2, "X", COMMENT);
+    poke(0, 3, "X", COMMENT);
+    retype(2, "insides");
+    EXPECT_EQ(screen_text(0, 4), "/* open\ninsides\nXtill\nXore");
+    retype(2, "inside */ int");
+    EXPECT_EQ(screen_text(0, 4), "/* open\ninside */ int\nstill\nmore");
+    EXPECT_EQ(attr_runs(2), "07x24");
+}
+
 TEST_F(HighlightScreen, WindowStartsInTheStateOfTheLineAboveIt) {
     show_c({"/* open", "inside", "still", "*/ int"});
     int state = 0;

@@ -110,6 +110,14 @@ TEST_F(IncrementalRedraw, AChangedEndStateRedrawsTheRowsBelow) {
     EXPECT_EQ(screen_text(), "Xlpha\nbeta\ngamma\ndelta\nepsilon\nzeta\neta\nXheta");
 }
 
+// An edit leaves the line's end state unknown; drawn again, it ends in the
+// state it had: the rows below were drawn with that state and stay as they are.
+TEST_F(IncrementalRedraw, AnEditThatKeepsTheEndStateRedrawsItsRowAlone) {
+    for (int r = 0; r < 8; ++r) poke(0, r, "X");
+    redraw_line(2, "betas");
+    EXPECT_EQ(screen_text(), "Xlpha\nbetas\nXamma\nXelta\nXpsilon\nXeta\nXta\nXheta");
+}
+
 TEST_F(IncrementalRedraw, ScrollBarIsDrawnOnlyWhenItsMetricsChange) {
     ShowBar = -1;
     reset_all_rows();
