@@ -27,8 +27,9 @@ inline void highlight_start(Highlight& h, int state) {
     h.flags = state ? CLASS_COMMENT : 0;
 }
 
-// Classifies byte `index` of the line: updates h.flags, h.state and the line's comment_mark.
-void highlight_byte(Highlight& h, Line* line, int index, const SyntaxDef* def);
+// Classifies byte `index` of the line: updates h.flags, h.state and the line's
+// comment_mark. `text` is the line's text, worked out once for all its bytes.
+void highlight_byte(Highlight& h, Line* line, const unsigned char* text, int index, const SyntaxDef* def);
 
 // Computes the line's end state from the state at its start (updated in place),
 // stores it in end_state and returns whether the stored value changed. Without a

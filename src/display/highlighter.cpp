@@ -63,8 +63,8 @@ bool match_marker(const char* marker, const unsigned char* text, int available, 
     return true;
 }
 
-void highlight_byte(Highlight& h, Line* line, int index, const SyntaxDef* def) {
-    const unsigned char* text = line->text + index;
+void highlight_byte(Highlight& h, Line* line, const unsigned char* line_text, int index, const SyntaxDef* def) {
+    const unsigned char* text = line_text + index;
     int b = text[0];
     int previous = h.previous;
     h.previous = b;

@@ -247,7 +247,7 @@ bool draw_text_line(int row, Line* line, int& state) {
     int last_column = text_width() - 1;
     const unsigned char* text = line->text;
     while (index < line->length) {
-        if (def) highlight_byte(highlight, line, index, def);
+        if (def) highlight_byte(highlight, line, text, index, def);
         unsigned class_flags = highlight.flags;  // a character takes the class of its first byte
         unsigned char byte = text[index];
         int end = index + 1;
@@ -264,7 +264,7 @@ bool draw_text_line(int row, Line* line, int& state) {
             wide = cells == 2;
             ch = utf8_char_cell(text, c);
             if (def)
-                for (int i = index + 1; i < end; ++i) highlight_byte(highlight, line, i, def);
+                for (int i = index + 1; i < end; ++i) highlight_byte(highlight, line, text, i, def);
         }
         int screen_column = column - scroll;
         if (screen_column > last_column) {

@@ -67,7 +67,7 @@ Drawn draw(const SyntaxDef& def, const std::string& text, int state = 0) {
     highlight_start(h, state);
     std::string classes;
     for (int i = 0; i < line->length; ++i) {
-        highlight_byte(h, line, i, &def);
+        highlight_byte(h, line, line->text, i, &def);
         unsigned f = h.flags;
         classes += f & CLASS_KEYWORD  ? 'k'
                    : f & CLASS_COMMENT ? 'c'
