@@ -4,7 +4,9 @@ the build of main and the build of a branch), the binaries taking turns, and
 prints each case's median processor time per binary over all repetitions
 (steadier than the wall-clock time on a busy machine, where a benchmark is
 often preempted). With --repetitions 1 and several rounds the binaries take
-turns at every sample. Only figures from one such run compare.
+turns at every sample. Only figures from one such run compare. With --fastest
+the least disturbed sample of each is printed instead of the median: on a
+machine shared with other work, the median still moves with the load.
 
   bench/bench_ab.py --filter 'full_redraw|Utf8FullRedraw' --rounds 10 \\
       --repetitions 1 --ratio BM_Utf8FullRedrawCjkAndAccents/full_redraw OLD NEW
@@ -38,6 +40,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=2)
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--ratio", action="append", default=[], help="CASE_A/CASE_B: median of A over B")
+    parser.add_argument("--fastest", action="store_true", help="each case's fastest sample instead of the median")
     args = parser.parse_args()
     samples = [dict() for _ in args.binaries]
     for _ in range(args.rounds):
@@ -47,8 +50,9 @@ def main():
     names = sorted({name for s in samples for name in s})
     width = max(len(n) for n in names)
     labels = [os.path.basename(b) if os.path.basename(b) != "vux_bench" else b for b in args.binaries]
-    print(f"{'median cpu µs':<{width}}  " + "  ".join(f"{label[-24:]:>24}" for label in labels))
-    medians = [{n: statistics.median(t) for n, t in s.items()} for s in samples]
+    statistic = min if args.fastest else statistics.median
+    print(f"{'fastest cpu µs' if args.fastest else 'median cpu µs':<{width}}  " + "  ".join(f"{label[-24:]:>24}" for label in labels))
+    medians = [{n: statistic(t) for n, t in s.items()} for s in samples]
     for name in names:
         print(f"{name:<{width}}  " + "  ".join(f"{m.get(name, float('nan')):>24.1f}" for m in medians))
     for ratio in args.ratio:
