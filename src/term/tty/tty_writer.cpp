@@ -344,7 +344,7 @@ bool TtyWriter::scroll_moved_rows(const std::vector<std::vector<Cell>>& rows, in
         for (; c < width; ++c) in_place[r] += rows[r][c] != old[c];
         changed += in_place[r] > 0;
     }
-    if (changed < 2) {
+    if (changed < 3) {  // a typed character changes its row and the status row
         for (int r = 0; r < count; ++r)
             if (in_place[r]) front_hashes_[r] = 0;
         return false;
