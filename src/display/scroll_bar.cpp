@@ -25,13 +25,17 @@ void update_metrics(Buffer* buffer) {
     }
     int index = -1;
     int count = 0;
-    for (Line* line = buffer->first_line; line; line = line->display_next(), ++count) {
+    Line* last = nullptr;
+    for (Line* line = buffer->first_line; line; last = line, line = line->display_next(), ++count) {
         if (line == top) {
             index = count;
             if (buffer->visible_count >= 0) break;
         }
     }
-    if (buffer->visible_count < 0) buffer->visible_count = count;
+    if (buffer->visible_count < 0) {
+        buffer->visible_count = count;
+        note_last_shown(buffer, last, -1);  // for ctrl+End
+    }
     buffer->top_index_cache = index < 0 ? 0 : index;
     buffer->top_index_line = top;
 }

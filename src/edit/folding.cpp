@@ -95,33 +95,42 @@ namespace {
 
 // Folds the current buffer from `line` on over `steps` visible lines (all when
 // negative); returns the line to go on from, null at the end. reached_end is
-// set when a fold's walk came to the last line.
-Line* fold_from(Line* line, long steps, bool& reached_end) {
-    for (; line && steps != 0; line = line->display_next(), --steps)
+// set when a fold's walk came to the last line. A fold only hides lines below
+// its header, so the lines walked are the ones left shown: the pass counts
+// them, and once at the end it knows the visible count and the last line shown.
+// Nothing changes the lines between two steps (no command runs on a buffer
+// half folded, as the pass's own place in the buffer needs too).
+Line* fold_from(Buffer* buffer, Line* line, long steps, bool& reached_end) {
+    if (line == buffer->first_line) buffer->fold_pass_shown = 0;
+    Line* last = nullptr;
+    for (; line && steps != 0; last = line, line = line->display_next(), --steps, ++buffer->fold_pass_shown)
         if (line->length > 0 && indent_length(line) == 0 && fold_by_indent(line, 3)) reached_end = true;
+    forget_counts(buffer);
+    if (!line && last) {
+        buffer->visible_count = buffer->fold_pass_shown;
+        note_last_shown(buffer, last, -1);
+    }
     return line;
 }
 
-Line* fold_from(Line* line, long steps) {
+Line* fold_from(Buffer* buffer, Line* line, long steps) {
     bool reached_end = false;
-    return fold_from(line, steps, reached_end);
+    return fold_from(buffer, line, steps, reached_end);
 }
 
 }  // namespace
 
 void fold_all() {
     Buffer* buffer = current_buffer();
-    fold_from(buffer->first_line, -1);
+    fold_from(buffer, buffer->first_line, -1);
     buffer->fold_pass = nullptr;
-    forget_counts(buffer);
     mark_all_rows();
 }
 
 bool start_fold_pass(int shown_lines) {
     Buffer* buffer = current_buffer();
     bool reached_end = false;
-    buffer->fold_pass = fold_from(buffer->first_line, shown_lines, reached_end);
-    forget_counts(buffer);
+    buffer->fold_pass = fold_from(buffer, buffer->first_line, shown_lines, reached_end);
     mark_all_rows();
     return buffer->fold_pass && !reached_end;
 }
@@ -141,8 +150,7 @@ void undo_fold_pass() {
 bool continue_fold_pass(long steps) {
     Buffer* buffer = current_buffer();
     if (!buffer || !buffer->fold_pass) return false;
-    buffer->fold_pass = fold_from(buffer->fold_pass, steps);
-    forget_counts(buffer);
+    buffer->fold_pass = fold_from(buffer, buffer->fold_pass, steps);
     if (!buffer->fold_pass) mark_all_rows();
     return true;
 }

@@ -167,6 +167,18 @@ void move_screen(bool down) {
     mark_all_rows();
 }
 
+// Puts the cursor at the end of the last line shown, whose number and visible
+// index (-1: unknown) are known.
+void go_to_last_shown(Buffer* buffer, Line* last, int number, int visible) {
+    buffer->cursor_line = last;
+    buffer->line_number_cache = number;
+    buffer->line_number_line = last;
+    buffer->cursor_index = last->length;
+    set_column_from_index();
+    update_view();
+    note_top_index(buffer, visible);
+}
+
 }  // namespace
 
 void goto_line(int n) {
@@ -295,20 +307,24 @@ void cmd_start_of_file(KeyCode) {
 
 void cmd_end_of_file(KeyCode) {
     Buffer* buffer = buf();
+    int lines = buffer_line_count(buffer);
+    // No closed fold in any buffer: every line is shown.
+    if (fold_link_count() == 0) buffer->visible_count = lines;
     // When as many lines follow the cursor as are shown below it, none is folded
     // away: the last line is the last one shown, its number the line count.
-    int lines = buffer_line_count(buffer);
     int cursor_visible = known_visible_index(buffer, buffer->cursor_line);
-    if (number_known(buffer, buffer->cursor_line) && cursor_visible >= 0 && buffer->visible_count > 0 &&
-        buffer->visible_count - 1 - cursor_visible == lines - buffer->line_number_cache) {
-        Line* last = buffer_last_line(buffer);
-        buffer->cursor_line = last;
-        buffer->line_number_cache = lines;
-        buffer->line_number_line = last;
-        buffer->cursor_index = last->length;
-        set_column_from_index();
-        update_view();
-        note_top_index(buffer, buffer->visible_count - 1);
+    if (fold_link_count() == 0 ||
+        (number_known(buffer, buffer->cursor_line) && cursor_visible >= 0 && buffer->visible_count > 0 &&
+         buffer->visible_count - 1 - cursor_visible == lines - buffer->line_number_cache)) {
+        go_to_last_shown(buffer, buffer_last_line(buffer), lines, buffer->visible_count - 1);
+        return;
+    }
+    // Folds below the cursor: the last line shown is known while no line's
+    // links have changed since a walk (the fold pass, the scroll bar's count)
+    // reached it.
+    int shown_number = 0;
+    if (Line* shown = known_last_shown(buffer, shown_number); shown && buffer->visible_count > 0) {
+        go_to_last_shown(buffer, shown, shown_number, buffer->visible_count - 1);
         return;
     }
     // Walk on from the cursor when its number is known, else from the start;
@@ -325,14 +341,9 @@ void cmd_end_of_file(KeyCode) {
         line = next;
         if (visible >= 0) ++visible;
     }
-    buffer->cursor_line = line;
-    buffer->line_number_cache = number;
-    buffer->line_number_line = line;
     if (visible >= 0) buffer->visible_count = visible + 1;
-    buffer->cursor_index = line->length;
-    set_column_from_index();
-    update_view();
-    note_top_index(buffer, visible);
+    note_last_shown(buffer, line, number);
+    go_to_last_shown(buffer, line, number, visible);
 }
 
 void cmd_goto_line(KeyCode) {

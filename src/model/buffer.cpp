@@ -26,6 +26,23 @@ Line* buffer_last_line(Buffer* buffer) {
     return buffer->last_line;
 }
 
+void note_last_shown(Buffer* buffer, Line* line, int number) {
+    buffer->last_shown = line;
+    buffer->last_shown_number = number;
+    buffer->last_shown_version = line_links_version;
+}
+
+Line* known_last_shown(Buffer* buffer, int& number) {
+    if (buffer->last_shown_version != line_links_version) return nullptr;
+    if (buffer->last_shown_number < 0) {
+        int after = 0;
+        for (Line* walk = buffer->last_shown->next(); walk; walk = walk->next()) ++after;
+        buffer->last_shown_number = buffer_line_count(buffer) - after;
+    }
+    number = buffer->last_shown_number;
+    return buffer->last_shown;
+}
+
 Buffer* new_buffer(const char* name, uint32_t flags) {
     Buffer* buffer = new (std::nothrow) Buffer;
     if (!buffer) {

@@ -90,6 +90,13 @@ struct Buffer {
     // primitive; -1 and null unknown (buffer_line_count counts them once).
     int line_count = -1;
     Line* last_line = nullptr;
+    // The last line shown (the last line, or the outermost closed fold header
+    // that hides it) as the last walk to the end of the visible lines found it,
+    // and its number (-1: not counted yet). Both hold while line_links_version
+    // is still last_shown_version (see known_last_shown).
+    Line* last_shown = nullptr;
+    int last_shown_number = -1;
+    uint64_t last_shown_version = 0;
     UndoRecord* undo = nullptr;
     UndoRecord* redo = nullptr;
     int last_command = -1;
@@ -97,6 +104,8 @@ struct Buffer {
     // The next line the fold pass of a fresh load looks at; null once the
     // whole buffer is folded (see start_fold_pass).
     Line* fold_pass = nullptr;
+    // Lines the fold pass has left shown so far.
+    int fold_pass_shown = 0;
     // Large blocks that a fresh load carved line texts from (map_memory);
     // freed with the buffer. Lines keep working one by one (see set_block_text).
     std::vector<LoadBlock> load_blocks;
@@ -127,6 +136,13 @@ void clear_kill_buffer(bool remove);
 // The buffer's number of lines and its last line, counted only when not known.
 int buffer_line_count(Buffer* buffer);
 Line* buffer_last_line(Buffer* buffer);
+// Remembers the last line shown, which a walk over the visible lines has just
+// reached (number -1 when the walk did not count the lines).
+void note_last_shown(Buffer* buffer, Line* line, int number);
+// The last line shown and its number when a walk found it since the lines'
+// links last changed, else null. A number the walk did not count is counted
+// from the line count: only the lines folded under the line are walked.
+Line* known_last_shown(Buffer* buffer, int& number);
 
 // Frees every buffer and empties the list (tests and shut-down).
 void free_all_buffers();

@@ -178,7 +178,10 @@ void free_line(Line* line) {
     release_line_record(line);
 }
 
+uint64_t line_links_version = 1;
+
 void Line::set_next(Line* line) {
+    ++line_links_version;
     const LineId to = id_of(line);
     if (!fold_header && to != next_) {
         set_fold_link(id(), next_);  // the line shown next stays what it was
@@ -191,6 +194,7 @@ void Line::set_next(Line* line) {
 }
 
 void Line::set_display_next(Line* line) {
+    ++line_links_version;
     const LineId to = id_of(line);
     if (to != next_) {
         set_fold_link(id(), to);

@@ -117,6 +117,11 @@ struct Line {
     uint16_t fold_header : 1 = 0;
 };
 
+// Changes whenever a line's links change or a record is released (in any
+// buffer): what a walk over the lines worked out from them (the last line
+// shown) still holds while it stays the same. Never 0.
+extern uint64_t line_links_version;
+
 static_assert(std::is_standard_layout_v<Line> && offsetof(Line, text) == 0, "LineText finds its record at its own address");
 static_assert(sizeof(Line) == 16, "a loaded file costs 16 bytes of record per line");
 
@@ -165,8 +170,12 @@ inline LineId Line::display_next_id() const { return fold_header ? fold_link(id(
 inline Line* Line::display_prev() const { return line_at(display_prev_); }
 inline Line* Line::next() const { return line_at(next_); }
 inline Line* Line::display_next() const { return line_at(display_next_id()); }
-inline void Line::set_display_prev(Line* line) { display_prev_ = id_of(line); }
+inline void Line::set_display_prev(Line* line) {
+    display_prev_ = id_of(line);
+    ++line_links_version;
+}
 inline void Line::link_next(Line* line) {
+    ++line_links_version;
     if (fold_header) {
         drop_fold_link(id());
         fold_header = 0;

@@ -128,6 +128,7 @@ Line* allocate_line_record(uint16_t tag) {
 
 void release_line_record(Line* line) {
     note_line_change();
+    ++line_links_version;
     LineId id = line->id();
     uint32_t slab = id >> SLAB_SHIFT;
     SlabState& state = slab_state[slab];

@@ -149,7 +149,7 @@ TEST_P(LoadPass, EndsAsALoadAtOnce) {
         finish_fold_pass();
         ASSERT_EQ(buffers[0], buffer);
         expect_same(shape_of(buffer), whole);
-        // A count kept from the reading is the count of visible lines.
+        // A count kept from the reading or the fold pass is the count of visible lines.
         if (buffer->visible_count >= 0) {
             EXPECT_EQ(buffer->visible_count, static_cast<int>(whole.visible.size()));
         }

@@ -118,7 +118,15 @@ protected:
                     });
                 }
                 break;
-            case 31: run(below(2) ? C_END_OF_FILE : C_START_OF_FILE); break;
+            case 31:
+                if (below(2)) {
+                    run(C_END_OF_FILE);
+                    EXPECT_EQ(b->cursor_line->display_next(), nullptr) << "ctrl+End stopped short of the last line shown";
+                    EXPECT_EQ(b->cursor_index, b->cursor_line->length);
+                } else {
+                    run(C_START_OF_FILE);
+                }
+                break;
         }
     }
 

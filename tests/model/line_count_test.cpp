@@ -6,6 +6,7 @@
 
 #include "edit/movement.h"
 #include "edit_fixture.h"
+#include "display/text_window.h"
 #include "loop/commands.h"
 
 namespace {
@@ -44,5 +45,46 @@ TEST_F(LineCount, EndOfFileFollowsTheLineCountThroughEdits) {
     EXPECT_EQ(check_line_invariants(b), "");
 }
 
+// With folds below the cursor, ctrl+End goes by the last line shown that a walk
+// (its own, the fold pass's, the scroll bar's) found, as long as no line's links
+// changed since: every fold, unfold and line edit between two ctrl+Ends must
+// lead to the line a fresh walk finds, with its number.
+TEST_F(LineCount, EndOfFileFindsTheLastLineShownAfterFoldsAndEdits) {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 300; ++n) lines.push_back("line " + std::to_string(n));
+    load(lines);
+    close_fold(b, 100, 150);
+    auto end_of_file_from_the_top = [&](int expected, const char* after) {
+        cmd_start_of_file(0);
+        cmd_end_of_file(0);
+        EXPECT_EQ(cursor_number(), expected) << after;
+        EXPECT_EQ(b->line_number_cache, expected) << after;
+        EXPECT_EQ(b->line_number_line, b->cursor_line) << after;
+        EXPECT_EQ(b->cursor_index, b->cursor_line->length) << after;
+        EXPECT_EQ(b->cursor_line->display_next(), nullptr) << after;
+        EXPECT_EQ(check_line_invariants(b), "") << after;
+    };
+    end_of_file_from_the_top(300, "a fold above the last line");
+    end_of_file_from_the_top(300, "nothing changed");
+    close_fold(b, 290, 300);
+    end_of_file_from_the_top(290, "a fold over the last line");
+    end_of_file_from_the_top(290, "nothing changed since the fold");
+    put_cursor(10, 0);
+    run(C_INSERT_CR);
+    end_of_file_from_the_top(291, "a line added above");
+    // The scroll bar's count finds the last line shown without numbering it.
+    b->visible_count = -1;
+    scroll_bar_metrics();
+    end_of_file_from_the_top(291, "the scroll bar's walk");
+    put_cursor(20, 0);
+    run(C_CUT);
+    end_of_file_from_the_top(290, "a line deleted above");
+    unfold(b->cursor_line);
+    end_of_file_from_the_top(300, "the last fold opened");
+    close_fold(b, 299, 300);
+    end_of_file_from_the_top(299, "a fold of the last two lines");
+    unfold(line_at(b, 100));
+    end_of_file_from_the_top(299, "the first fold opened");
+}
 
 }  // namespace

@@ -83,6 +83,16 @@ std::string check_line_invariants(const Buffer* buffer) {
         return "line_count " + std::to_string(buffer->line_count) + " but the buffer has " +
                std::to_string(order.size()) + " lines";
     if (buffer->line_count >= 0 && buffer->last_line != lines.back()) return "last_line is not the last line";
+    if (buffer->last_shown_version == line_links_version) {
+        const Line* last_shown = buffer->first_line;
+        while (last_shown->display_next()) last_shown = last_shown->display_next();
+        if (buffer->last_shown != last_shown)
+            return "last_shown is line " + std::to_string(number(buffer->last_shown)) + " but the last line shown is " +
+                   std::to_string(number(last_shown));
+        if (buffer->last_shown_number >= 0 && buffer->last_shown_number != number(last_shown))
+            return "last_shown_number " + std::to_string(buffer->last_shown_number) + " but the line is number " +
+                   std::to_string(number(last_shown));
+    }
     if (buffer->visible_count >= 0 && buffer->visible_count != static_cast<int>(visible.size()))
         return "visible_count " + std::to_string(buffer->visible_count) + " but " + std::to_string(visible.size()) +
                " lines are visible";
