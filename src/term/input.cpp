@@ -79,9 +79,9 @@ bool wait_event(int ms) {
 }
 
 // A look at the input without waiting: a host that reads on the editor thread
-// reads what has come.
+// reads what has come (keys, and the mouse and modifiers that loops follow).
 void look_for_input() {
-    if (host && host->reads_on_editor_thread() && queue_empty()) host->read_input(0);
+    if (host && host->reads_on_editor_thread()) host->read_input(0);
 }
 
 // The wait while the host holds input back: until its input is due, at most usual_ms.
@@ -256,6 +256,8 @@ int term_shift_state() { return host ? host->shift_state() : 0; }
 
 bool term_poll_mouse() {
     term_refresh();
+    // A loop that follows the buttons may poll without waiting in between.
+    look_for_input();
     mouse_buttons = live_mouse.buttons.load() | live_mouse.pressed.exchange(0);
     mouse_wheel = live_mouse.wheel.exchange(0);
     mouse_middle = live_mouse.middle.exchange(0) > 0;

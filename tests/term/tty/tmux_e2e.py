@@ -373,6 +373,16 @@ def main():
         print("FAIL tool input: vux does not read the terminal again after the tool")
         print("\n".join(screen))
         failures += 1
+    # A drag with the mouse (SGR reports) selects, and a key typed after it replaces the selection.
+    for report in ("\x1b[<0;6;3M", "\x1b[<32;9;3M", "\x1b[<0;9;3m"):
+        tmux.run("send-keys", "-l", report)
+        time.sleep(0.2)
+    tmux.run("send-keys", "-l", "z")
+    screen = tmux.settle()
+    if screen[2].rstrip() != "    rzrn 0;":
+        print("FAIL mouse: a drag over 'etu' of 'return' then z does not leave 'rzrn'")
+        print("\n".join(screen))
+        failures += 1
     tmux.kill()
     shutil.rmtree(work, ignore_errors=True)
 
