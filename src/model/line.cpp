@@ -208,7 +208,8 @@ void Line::set_display_next(Line* line) {
 Line* line_before(Line* line) {
     Line* walk = line->display_prev();
     if (!walk) return nullptr;
-    while (walk->next() != line) walk = walk->next();
+    const LineId own = line->id();  // compared by id: no record to find at each step
+    while (walk->next_id() != own) walk = walk->next();
     return walk;
 }
 
