@@ -10,11 +10,14 @@ first    FILE [RUNS]    one character typed into a freshly opened file once it i
                         shown and settled: time to the first output, median.
 ctrl-end FILE [TIMES]   ctrl+End then ctrl+Home, TIMES times once the file is
                         shown and settled: time to the first output of ctrl+End.
+ctrl-end-in-fold FILE [TIMES]   the same once the last line is in a closed
+                        fold (vux: the last lines selected and folded; vim: a
+                        manual fold of the last four; nano has no folds).
 pagedown FILE [KEYS]    PageDown held: KEYS PageDowns sent in one burst (as fast
                         as tmux passes them on), and one at a time each after the
                         previous screen arrived: screens per second.
 
-    bench/tmux_keys.py BUILD_DIR typing|first|ctrl-end|pagedown FILE [N] [COLS ROWS] [RUNS]
+    bench/tmux_keys.py BUILD_DIR typing|first|ctrl-end|ctrl-end-in-fold|pagedown FILE [N] [COLS ROWS] [RUNS]
 
 `cat` (the terminal's own echo) is the floor of the method for typing.
 """
@@ -35,7 +38,8 @@ source = os.path.abspath(sys.argv[3])
 copy_dir = tempfile.mkdtemp(prefix="vux-keys-file-")
 path = os.path.join(copy_dir, os.path.basename(source))
 shutil.copyfile(source, path)
-count = int(sys.argv[4]) if len(sys.argv) > 4 else {"typing": 200, "first": 5, "ctrl-end": 10, "pagedown": 200}[mode]
+count = int(sys.argv[4]) if len(sys.argv) > 4 else {"typing": 200, "first": 5, "ctrl-end": 10, "ctrl-end-in-fold": 10,
+                                                      "pagedown": 200}[mode]
 cols, rows = (int(sys.argv[5]), int(sys.argv[6])) if len(sys.argv) > 6 else (120, 40)
 runs = int(sys.argv[7]) if len(sys.argv) > 7 else 3
 TEXT = "the quick brown fox jumps over the lazy dog 0123456789 "
@@ -178,13 +182,23 @@ def run_first(editor_list):
               else f"  {name:8} no answer")
 
 
-def run_ctrl_end(editor_list):
+# Keys that fold the last lines away and go back to the top, by editor.
+FOLD_THE_END = {"vux": ["C-End", "Up", "Up", "Up", "C-S-End", "C-f", "C-Home"],
+                "vim": ["-l ':$-3,$fold'", "Enter", "gg"]}
+
+
+def run_ctrl_end(editor_list, in_fold=False):
+    if in_fold:
+        editor_list = [e for e in editor_list if e[0] in FOLD_THE_END]
     results = {name: [] for name, _, _ in editor_list}
     for _ in range(runs):
         for name, command, _ in editor_list:
             work = tempfile.mkdtemp(prefix="vux-keys-")
             link = Link(command(path), work)
             link.settle(1.5)
+            for key in FOLD_THE_END[name] if in_fold else []:
+                link.command("send-keys " + key)
+                link.settle(0.3)
             for _ in range(count):
                 start = time.perf_counter()
                 link.command("send-keys C-End")
@@ -196,7 +210,7 @@ def run_ctrl_end(editor_list):
             link.close()
             shutil.rmtree(work, ignore_errors=True)
     print(f"ctrl+End x {count} x {runs} runs, {os.path.basename(path)} ({os.path.getsize(source) / 1e6:.0f} MB), "
-          f"tmux {cols} x {rows}: time to the first output")
+          f"tmux {cols} x {rows}{', the last lines folded' if in_fold else ''}: time to the first output")
     for name, _, _ in editor_list:
         t = results[name]
         print(f"  {name:8} median {statistics.median(t):8.2f} ms  max {max(t):8.2f} ms" if t else f"  {name:8} no answer")
@@ -239,7 +253,8 @@ def run_pagedown(editor_list):
 def main():
     found = editors()
     try:
-        {"typing": run_typing, "first": run_first, "ctrl-end": run_ctrl_end, "pagedown": run_pagedown}[mode](found)
+        {"typing": run_typing, "first": run_first, "ctrl-end": run_ctrl_end,
+         "ctrl-end-in-fold": lambda found: run_ctrl_end(found, True), "pagedown": run_pagedown}[mode](found)
     finally:
         shutil.rmtree(copy_dir, ignore_errors=True)
 
