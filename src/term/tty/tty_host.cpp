@@ -502,8 +502,14 @@ void TtyHost::read_input(int ms) {
             return;
         }
         if (n > 0 && read_terminal && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+            // Only what is there, so that the editor never blocks here: another
+            // process on the terminal (a tool left running) may have taken it.
+            int available = 0;
+            bool hung_up = fds[1].revents & (POLLHUP | POLLERR);
+            if (!hung_up && ioctl(tty_in, FIONREAD, &available) == 0 && available <= 0) continue;
             char chunk[4096];
-            ssize_t got = read(tty_in, chunk, sizeof chunk);
+            size_t want = available > 0 ? std::min(sizeof chunk, static_cast<size_t>(available)) : sizeof chunk;
+            ssize_t got = read(tty_in, chunk, want);
             if (got <= 0) {
                 if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
                 // The terminal went away (end of file, EIO) without a hangup
