@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -77,4 +78,22 @@ void expect_truncated_part(const Buffer* buffer, size_t at_least, size_t fewer_t
     ASSERT_LT(lines.size(), fewer_than);
     EXPECT_EQ(buffer->line_count, static_cast<int>(lines.size()));
     for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], line_text(i));
+}
+
+std::string case_name(const char* what) {
+    std::string name;
+    for (const char* p = what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+void AnsweringFilesTest::SetUp() {
+    FilesTest::SetUp();
+    saved_host = host;
+    host = &answering;
+}
+
+void AnsweringFilesTest::TearDown() {
+    host = saved_host;
+    term_flush_keys();
+    FilesTest::TearDown();
 }

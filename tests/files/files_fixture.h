@@ -28,6 +28,8 @@ protected:
 };
 
 std::vector<std::string> buffer_lines(const Buffer* buffer);
+// A test name made of a case's description: letters and digits, '_' for the rest.
+std::string case_name(const char* what);
 // The line links, tags and display links are those of a fresh load.
 void expect_fresh_lines(const Buffer* buffer);
 // A load cut short by lack of memory kept a first part of the file: more than
@@ -43,4 +45,13 @@ public:
         if (!queued_keys()) term_push_key(answer, 0);
     }
     void editor_idle() override { editor_waiting(); }
+};
+
+// A files test with every wait for input answered by AnsweringHost.
+class AnsweringFilesTest : public FilesTest {
+protected:
+    AnsweringHost answering;
+    Host* saved_host = nullptr;
+    void SetUp() override;
+    void TearDown() override;
 };

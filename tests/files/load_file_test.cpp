@@ -114,28 +114,10 @@ TEST_P(LoadBytes, LoadsAsTheRulesSay) {
     EXPECT_EQ(snapshot(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadBytes, ::testing::ValuesIn(byte_cases), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Files, LoadBytes, ::testing::ValuesIn(byte_cases), [](const auto& info) { return case_name(info.param.what); });
 
 
-class LoadFailures : public FilesTest {
-protected:
-    AnsweringHost answering;
-    Host* saved_host = nullptr;
-    void SetUp() override {
-        FilesTest::SetUp();
-        saved_host = host;
-        host = &answering;
-    }
-    void TearDown() override {
-        host = saved_host;
-        term_flush_keys();
-        FilesTest::TearDown();
-    }
-};
+using LoadFailures = AnsweringFilesTest;
 
 TEST_F(LoadFailures, EachFailsWithItsNumberAndChangesNothing) {
     write("plain", "text\n");

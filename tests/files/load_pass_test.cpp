@@ -94,24 +94,18 @@ Shape shape_of(const Buffer* buffer, long visible_limit = -1) {
     return shape;
 }
 
-class LoadPass : public FilesTest, public ::testing::WithParamInterface<StepCase> {
+class LoadPass : public AnsweringFilesTest, public ::testing::WithParamInterface<StepCase> {
 protected:
     long saved_lines = first_read_lines, saved_bytes = first_read_bytes;
-    AnsweringHost answering;
-    Host* saved_host = nullptr;
     void SetUp() override {
-        FilesTest::SetUp();
-        saved_host = host;
-        host = &answering;
+        AnsweringFilesTest::SetUp();
         first_read_lines = 7;
         first_read_bytes = 64;
     }
     void TearDown() override {
         first_read_lines = saved_lines;
         first_read_bytes = saved_bytes;
-        host = saved_host;
-        term_flush_keys();
-        FilesTest::TearDown();
+        AnsweringFilesTest::TearDown();
     }
     // The file loaded at once, then closed again: all of it, or as far as a
     // screen of visible lines.
@@ -157,11 +151,7 @@ TEST_P(LoadPass, EndsAsALoadAtOnce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, LoadPass, ::testing::ValuesIn(step_cases), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Files, LoadPass, ::testing::ValuesIn(step_cases), [](const auto& info) { return case_name(info.param.what); });
 
 class LoadPassFailures : public LoadPass {};
 

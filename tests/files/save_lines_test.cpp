@@ -73,11 +73,7 @@ TEST_P(SaveLines, WritesTheLineRules) {
     EXPECT_EQ(buffer->file_stamp, file_stamp(buffer->name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SaveLines, ::testing::ValuesIn(line_cases), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Files, SaveLines, ::testing::ValuesIn(line_cases), [](const auto& info) { return case_name(info.param.what); });
 
 namespace {
 
@@ -160,11 +156,7 @@ TEST_P(SaveRoundTrip, WritesTheLoadedFileBackByteForByte) {
     EXPECT_EQ(read("file.dat"), c.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SaveRoundTrip, ::testing::ValuesIn(round_trips), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Files, SaveRoundTrip, ::testing::ValuesIn(round_trips), [](const auto& info) { return case_name(info.param.what); });
 
 // Mixed line ends cannot all come back: the last line end read decides for the file.
 TEST_F(SaveTest, MixedLineEndsTakeTheLastOne) {
