@@ -23,10 +23,9 @@ bool in_set(const char* set, unsigned char c) { return c && std::strchr(set, c);
 
 int prefix_length(const Line* line) {
     const SyntaxDef* syntax = current_buffer()->syntax;
+    const unsigned char* text = line->text;  // the reference is decoded once, not at every byte
     int i = 0;
-    while (i < line->length &&
-           (is_blank_byte(line->text[i]) || (syntax && in_set(syntax->indents, line->text[i]))))
-        ++i;
+    while (i < line->length && (is_blank_byte(text[i]) || (syntax && in_set(syntax->indents, text[i])))) ++i;
     return i;
 }
 
@@ -38,10 +37,11 @@ int line_width(const Line* line) { return display_column(line, line->length); }
 // character its width, a tab one (it is re-expanded where it lands).
 int moved_width(const Line* line, int from, int to) {
     if (!utf8_buffer()) return to - from;
+    const unsigned char* text = line->text;
     int cells = 0;
     for (int i = from; i < to;) {
-        Utf8Char c = utf8_char_at(line->text, line->length, i);
-        cells += line->text[i] == '\t' ? 1 : c.width;
+        Utf8Char c = utf8_char_at(text, line->length, i);
+        cells += text[i] == '\t' ? 1 : c.width;
         i = c.end;
     }
     return cells;
@@ -84,8 +84,9 @@ bool pull_word(Line* line) {
     if (!next) return false;
     Buffer* buffer = current_buffer();
     int p = prefix_length(next);
+    const unsigned char* words = next->text;
     int end = p;
-    while (end < next->length && !is_blank_byte(next->text[end])) ++end;
+    while (end < next->length && !is_blank_byte(words[end])) ++end;
     if (end < next->length) ++end;  // the blank after the word goes with it
     int n = end - p;
     if (n <= 0 || line_width(line) + moved_width(next, p, end) > buffer->wrap_column) return false;
@@ -97,7 +98,8 @@ bool pull_word(Line* line) {
     if (!insert_text(buffer, next->text + p, n, &buffer->undo)) return false;
 
     bool more = false;
-    for (int i = end; i < next->length && !more; ++i) more = !is_blank_byte(next->text[i]);
+    const unsigned char* rest = next->text;
+    for (int i = end; i < next->length && !more; ++i) more = !is_blank_byte(rest[i]);
     if (more) {
         put_cursor(buffer, next, p);
         delete_chars(buffer, n, &buffer->undo);
