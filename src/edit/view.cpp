@@ -9,6 +9,29 @@
 
 int cursor_row = 0;
 
+namespace {
+
+int view_holds = 0;
+bool view_moved_while_held = false;
+
+// True while held: the caller skips its work, which the last HeldView does.
+bool held() {
+    if (view_holds == 0) return false;
+    view_moved_while_held = true;
+    return true;
+}
+
+}  // namespace
+
+HeldView::HeldView() { ++view_holds; }
+
+HeldView::~HeldView() {
+    if (--view_holds > 0 || !view_moved_while_held) return;
+    view_moved_while_held = false;
+    update_view();
+    mark_all_rows();
+}
+
 void reset_view_state() { cursor_row = 0; }
 
 void place_by_column() {
@@ -17,6 +40,7 @@ void place_by_column() {
 }
 
 void update_view() {
+    if (held()) return;
     if (message_mode == 2) {
         message_mode = 0;
         mark_row(screen.height - 1);
@@ -27,6 +51,7 @@ void update_view() {
 }
 
 void adjust_vertical() {
+    if (held()) return;
     Buffer* buffer = current_buffer();
     Line* cursor = buffer->cursor_line;
     int first = first_text_row();
@@ -68,6 +93,7 @@ void adjust_vertical() {
 }
 
 void adjust_horizontal() {
+    if (held()) return;
     Buffer* buffer = current_buffer();
     int width = screen.width;
     int step = width / 2 > 0 ? width / 2 : 1;

@@ -12,5 +12,17 @@ void adjust_vertical();
 // Scrolls sideways by half a screen width until the cursor column shows.
 void adjust_horizontal();
 
+// While a HeldView lives, the view stays where it is: update_view and the
+// adjustments only note that the cursor moved. A command that makes many
+// edits in a row (reformatting a paragraph) follows the cursor once at the
+// end instead of after every edit; every row is redrawn then.
+class HeldView {
+public:
+    HeldView();
+    ~HeldView();
+    HeldView(const HeldView&) = delete;
+    HeldView& operator=(const HeldView&) = delete;
+};
+
 // Tests: cursor_row back to 0.
 void reset_view_state();

@@ -158,18 +158,21 @@ void reformat(int flags) {
     Line* top = buffer->top_line;
     WrapCursor cursor{buffer->cursor_line, display_column(buffer->cursor_line, buffer->cursor_index)};
     busy = true;
-    for (Line* line = buffer->cursor_line; line;) {
-        if (flags & 2) {
-            while (pull_word(line)) {
+    {
+        HeldView held;  // the view follows the cursor once, not after every moved word
+        for (Line* line = buffer->cursor_line; line;) {
+            if (flags & 2) {
+                while (pull_word(line)) {
+                }
+            } else {
+                flags |= 2;
             }
-        } else {
-            flags |= 2;
-        }
-        if (flags & 1) {
-            line = wrap_line(line, cursor);
-        } else {
-            line = joins_next(line);
-            flags |= 1;
+            if (flags & 1) {
+                line = wrap_line(line, cursor);
+            } else {
+                line = joins_next(line);
+                flags |= 1;
+            }
         }
     }
     buffer->top_line = top;
