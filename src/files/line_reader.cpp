@@ -1,6 +1,7 @@
 #include "files/line_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #ifdef __SSE2__
@@ -230,16 +231,25 @@ static Line* read_hex_line(FileStream* file, LoadBlocks& blocks) {
         errno = ENOMEM;
         return nullptr;
     }
-    unsigned char bytes[HEX_LINE_BYTES];
-    bool failed = false;
-    int n = read_bytes(file, bytes, HEX_LINE_BYTES, failed);
-    if (failed) return nullptr;
-    static const char digits[] = "0123456789ABCDEF";
-    for (int i = 0; i < n; ++i) {
-        out[3 * i] = digits[bytes[i] >> 4];
-        out[3 * i + 1] = digits[bytes[i] & 15];
-        out[3 * i + 2] = ' ';
+    unsigned char copied[HEX_LINE_BYTES];
+    const unsigned char* bytes = file->buffer + file->pos;
+    int n = HEX_LINE_BYTES;
+    if (file->end - file->pos >= static_cast<size_t>(HEX_LINE_BYTES)) {
+        file->pos += HEX_LINE_BYTES;  // read in place, without copying
+    } else {
+        bool failed = false;
+        n = read_bytes(file, copied, HEX_LINE_BYTES, failed);
+        if (failed) return nullptr;
+        bytes = copied;
     }
+    // Each byte's two digits and blank, built once: a line is 16 lookups.
+    static const auto shown = [] {
+        std::array<std::array<unsigned char, 3>, 256> table{};
+        const char digits[] = "0123456789ABCDEF";
+        for (int b = 0; b < 256; ++b) table[b] = {static_cast<unsigned char>(digits[b >> 4]), static_cast<unsigned char>(digits[b & 15]), ' '};
+        return table;
+    }();
+    for (int i = 0; i < n; ++i) std::memcpy(out + 3 * i, shown[bytes[i]].data(), 3);
     Line* line = new_load_line(blocks, out, 3 * n);
     if (!line) errno = ENOMEM;
     return line;

@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "files/file_access.h"
+#include "files/file_stream.h"
 #include "files/line_reader.h"
 #include "files/load_file.h"
 #include "files/save_buffer.h"
@@ -132,6 +133,7 @@ const RoundTrip round_trips[] = {
     {"hex, 17 bytes", OPEN_HEX, false, counting_bytes(17)},
     {"hex, 256 bytes", OPEN_HEX, true, counting_bytes(256)},
     {"hex, empty", OPEN_HEX, false, ""},
+    {"hex, more than one read of the file and 5 bytes", OPEN_HEX, false, counting_bytes(3 * FILE_BUFFER_SIZE + 5)},
     // Lines split on loading are joined again.
     {"33 KB on one line", 0, true, json_line(33000)},
     {"33 KB on one line and LF", 0, true, json_line(33000) + "\n"},
