@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cstring>
 
@@ -19,7 +20,13 @@ Attr most_common_blank(const std::vector<std::vector<Cell>>& rows, int count, in
     return static_cast<Attr>(std::max_element(seen, seen + 256) - seen);
 }
 
-void append_number(std::string& out, int n) { out += std::to_string(n); }
+// A cell of printable ASCII, written as itself.
+bool plain_ascii(uint32_t ch) { return ch >= 0x20 && ch < 0x7F; }
+
+void append_number(std::string& out, int n) {
+    char digits[12];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
 
 // The standard VGA/xterm values of the 16 ANSI colours, in ANSI order.
 const uint32_t ansi_rgb[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA, 0x00AAAA, 0xAAAAAA,
@@ -201,6 +208,11 @@ void TtyWriter::set_attr(Attr attr, bool for_erase) {
 }
 
 void TtyWriter::glyph(uint32_t ch) {
+    if (plain_ascii(ch)) {  // most cells
+        out += static_cast<char>(ch);
+        if (col_ >= 0) ++col_;
+        return;
+    }
     uint32_t cp = cell_code_point(ch);
     // Never a control character or half a surrogate, whatever a cell holds.
     if (cp < 32 || (cp >= 0x7F && cp < 0xA0) || (cp >= 0xD800 && cp <= 0xDFFF)) cp = SHOWN_FOR_CONTROL;
@@ -290,6 +302,19 @@ void TtyWriter::paint_row(const std::vector<Cell>& row, int r, int width) {
         if (shown[c] == row[c]) continue;
         reach(c);
         colour_of(c);
+        if (plain_ascii(row[c].ch)) {
+            // A run of changed printable ASCII cells of one colour is one append.
+            int run_end = c + 1;
+            while (run_end < blank_from && row[run_end].attr == row[c].attr && plain_ascii(row[run_end].ch) &&
+                   shown[run_end] != row[run_end] && !wide_at(run_end))
+                ++run_end;
+            for (int i = c; i < run_end; ++i) out += static_cast<char>(row[i].ch);
+            std::copy(row.begin() + c, row.begin() + run_end, shown + c);
+            col_ += run_end - c;
+            if (col_ >= width) col_ = row_ = -1;  // pending wrap: position unknown
+            c = run_end - 1;
+            continue;
+        }
         // A second half without its first (the grid never holds one) is a blank.
         uint32_t ch = row[c].ch & CELL_WIDE_TAIL ? ' ' : row[c].ch;
         glyph(ch);
