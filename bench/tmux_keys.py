@@ -15,7 +15,9 @@ ctrl-end-in-fold FILE [TIMES]   the same once the last line is in a closed
                         manual fold of the last four; nano has no folds).
 pagedown FILE [KEYS]    PageDown held: KEYS PageDowns sent in one burst (as fast
                         as tmux passes them on), and one at a time each after the
-                        previous screen arrived: screens per second.
+                        previous screen arrived: screens per second, and the time
+                        from a key to the last output of its screen. "floor" is
+                        a program that answers each key with a screen at once.
 
     bench/tmux_keys.py BUILD_DIR typing|first|ctrl-end|ctrl-end-in-fold|pagedown FILE [N] [COLS ROWS] [RUNS]
 
@@ -216,9 +218,29 @@ def run_ctrl_end(editor_list, in_fold=False):
         print(f"  {name:8} median {statistics.median(t):8.2f} ms  max {max(t):8.2f} ms" if t else f"  {name:8} no answer")
 
 
+# The method's floor for PageDown: a program that answers each key at once with
+# a screen (two taking turns) of about the bytes an editor's frame has (900 at
+# 120 x 40: a short text on each row, the rest of it erased).
+FLOOR_PAGER = r"""
+import os, sys, termios, tty
+tty.setraw(0)
+cols, rows = map(int, sys.argv[1:3])
+screens = [("\x1b[?2026h" + "".join(f"\x1b[{r + 1}H{chr(97 + k)} {r:5} " + "x" * (cols // 10) + "\x1b[K"
+                                     for r in range(rows - 1)) + "\x1b[?2026l").encode() for k in range(2)]
+k = 0
+os.write(1, screens[0])
+while os.read(0, 64):
+    k ^= 1
+    os.write(1, screens[k])
+"""
+
+
 def run_pagedown(editor_list):
+    floor = ("floor", lambda f: subprocess.list2cmdline([sys.executable, "-c", FLOOR_PAGER, str(cols), str(rows)]), None)
+    editor_list = editor_list + [floor]
     burst = {name: [] for name, _, _ in editor_list}
     stepped = {name: [] for name, _, _ in editor_list}
+    answer = {name: [] for name, _, _ in editor_list}
     for _ in range(runs):
         for name, command, _ in editor_list:
             work = tempfile.mkdtemp(prefix="vux-keys-")
@@ -233,9 +255,12 @@ def run_pagedown(editor_list):
             start = time.perf_counter()
             done = 0
             for _ in range(count):
+                sent = time.perf_counter()
                 link.command("send-keys PageDown")
-                if not link.output_times(0.005, 2.0):
+                times = link.output_times(0.005, 2.0)
+                if not times:
                     break
+                answer[name].append((times[-1] - sent) * 1000)
                 done += 1
             took = time.perf_counter() - start - done * 0.005  # less the quiet time that ends each wait
             if done:
@@ -244,10 +269,12 @@ def run_pagedown(editor_list):
             shutil.rmtree(work, ignore_errors=True)
     print(f"PageDown x {count}, {os.path.basename(path)} ({os.path.getsize(path) / 1e6:.0f} MB), "
           f"tmux {cols} x {rows}, {runs} runs, medians")
-    print("  editor    burst screens/s   one at a time screens/s")
+    print("  editor    burst screens/s   one at a time screens/s   key to last output, ms")
     for name, _, _ in editor_list:
-        b, s = burst[name], stepped[name]
-        print(f"  {name:8} {statistics.median(b) if b else 0:12.0f} {statistics.median(s) if s else 0:18.0f}")
+        b, s, a = burst[name], stepped[name], answer[name]
+        print(f"  {name:8} {statistics.median(b) if b else 0:12.0f} {statistics.median(s) if s else 0:18.0f}"
+              f" {statistics.median(a) if a else 0:24.3f}")
+    print("  floor: a program that writes a whole screen for each key at once (the method's own time)")
 
 
 def main():

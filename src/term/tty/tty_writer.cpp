@@ -361,7 +361,8 @@ bool TtyWriter::scroll_moved_rows(const std::vector<std::vector<Cell>>& rows, in
         if (static_cast<int>(rows[r].size()) != width) return forget_hashes();
     auto shown = [&](int r) { return &front_[static_cast<size_t>(r) * width]; };
     // The cells each row would have written in place.
-    std::vector<int> in_place(count, 0);
+    std::vector<int>& in_place = in_place_;
+    in_place.assign(count, 0);
     int changed = 0;
     for (int r = 0; r < count; ++r) {
         const Cell* old = shown(r);
@@ -374,7 +375,10 @@ bool TtyWriter::scroll_moved_rows(const std::vector<std::vector<Cell>>& rows, in
             if (in_place[r]) front_hashes_[r] = 0;
         return false;
     }
-    std::vector<uint64_t> wanted(count), held(count);
+    std::vector<uint64_t>& wanted = wanted_;
+    std::vector<uint64_t>& held = held_;
+    wanted.resize(count);
+    held.resize(count);
     for (int r = 0; r < count; ++r) {
         held[r] = front_hashes_[r] ? front_hashes_[r] : row_hash(shown(r), width);
         wanted[r] = in_place[r] ? row_hash(rows[r].data(), width) : held[r];
@@ -382,8 +386,11 @@ bool TtyWriter::scroll_moved_rows(const std::vector<std::vector<Cell>>& rows, in
     // The frame leaves every row as wanted.
     front_hashes_ = wanted;
     const Cell blank{' ', static_cast<Attr>(plain_)};
-    const std::vector<Cell> blank_row(static_cast<size_t>(width), blank);
-    const uint64_t blank_hash = row_hash(blank_row.data(), width);
+    if (static_cast<int>(blank_row_.size()) != width || blank_row_[0] != blank) {
+        blank_row_.assign(static_cast<size_t>(width), blank);
+        blank_hash_ = row_hash(blank_row_.data(), width);
+    }
+    const uint64_t blank_hash = blank_hash_;
     // The rows are told apart by their hashes alone: rows taken for equal that
     // are not would only be written after the scroll, as every row that differs.
     int best_gain = MIN_SCROLL_GAIN, best_shift = 0, best_top = 0, best_bottom = 0;

@@ -50,6 +50,11 @@ private:
 
     std::vector<Cell> front_;
     std::vector<uint64_t> front_hashes_;  // of front_'s rows, 0 where not known
+    // scroll_moved_rows's own, kept so that a frame allocates nothing.
+    std::vector<int> in_place_;
+    std::vector<uint64_t> wanted_, held_;
+    std::vector<Cell> blank_row_;
+    uint64_t blank_hash_ = 0;
     int width_ = 0, height_ = 0;
     bool valid_ = false;
     int col_ = -1, row_ = -1;  // terminal cursor; -1 unknown
