@@ -43,7 +43,11 @@ struct SyntaxDef {
 };
 
 // The bucket of a definition's keywords (an empty one when it has none).
-const KeywordBucket& keywords_of(const SyntaxDef* def, int bucket);
+// Inline for the highlighter, which asks at every word it draws.
+const KeywordBucket& shared_keywords_of(const SyntaxDef* def, int bucket);
+inline const KeywordBucket& keywords_of(const SyntaxDef* def, int bucket) {
+    return def->keywords ? def->keywords[bucket] : shared_keywords_of(def, bucket);
+}
 
 // The loaded definitions, the last one of the file first.
 extern SyntaxDef* syntax_defs;

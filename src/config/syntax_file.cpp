@@ -136,8 +136,7 @@ void add_keywords(SyntaxDef* def, const char* text) {
     add_words(def->keywords.get(), text);
 }
 
-const KeywordBucket& keywords_of(const SyntaxDef* def, int bucket) {
-    if (def->keywords) return def->keywords[bucket];
+const KeywordBucket& shared_keywords_of(const SyntaxDef* def, int bucket) {
     static const KeywordBucket none;
     if (!def->builtin_words) return none;
     static const std::unique_ptr<KeywordBucket[]> builtin = [] {

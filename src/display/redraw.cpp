@@ -14,6 +14,7 @@
 #include "edit/view.h"
 #include "loop/key_reader.h"
 #include "model/buffer.h"
+#include "term/row_writer.h"
 #include "term/screen.h"
 #include "ui/menu_bar.h"
 #include "util/utf8.h"
@@ -53,15 +54,14 @@ Line* last_hidden_line(Line* header) {
 // Writes the cells of one character (a tab's blanks, a wide character's two
 // cells) from screen_column on. The last column shows the ">" mark; a wide
 // character cut by an edge of the window shows as blanks.
-void put_cells(uint32_t ch, int cells, bool wide, int screen_column, int last_column, Attr select_attr, Attr attr) {
+void put_cells(RowWriter& out, uint32_t ch, int cells, bool wide, int screen_column, int last_column, Attr select_attr,
+               Attr attr) {
     bool cut = wide && (screen_column < 0 || screen_column + 1 >= last_column);
     for (int i = 0; i < cells; ++i, ++screen_column) {
         if (screen_column == last_column) {
-            term_set_attr(select_attr);
-            term_putc('>');
-            term_set_attr(attr);
+            out.put('>', select_attr);
         } else if (screen_column < last_column) {
-            term_putc(cut ? ' ' : wide && i == 1 ? CELL_WIDE_TAIL : ch);
+            out.put(cut ? ' ' : ch, attr);
         } else {
             break;
         }
@@ -237,8 +237,7 @@ bool draw_text_line(int row, Line* line, int& state) {
     Attr normal = static_cast<Attr>(NormCol);
     Attr select_attr = static_cast<Attr>(SelCol);
     Attr attr = normal;
-    term_set_attr(attr);
-    term_goto(column - scroll, row);
+    RowWriter out(column - scroll, row);
 
     Highlight highlight;
     highlight_start(highlight, state);
@@ -279,22 +278,20 @@ bool draw_text_line(int row, Line* line, int& state) {
         if (flags != previous) {
             previous = flags;
             attr = attribute_for(flags);
-            term_set_attr(attr);
         }
-        if (cells == 1 && screen_column < last_column) term_putc(ch);
-        else if (wide && screen_column >= 0 && screen_column + 1 < last_column) term_put_wide(ch);
-        else put_cells(ch, cells, wide, screen_column, last_column, select_attr, attr);
+        if (cells == 1 && screen_column < last_column) out.put(ch, attr);
+        else if (wide && screen_column >= 0 && screen_column + 1 < last_column) out.put_wide(ch, attr);
+        else put_cells(out, ch, cells, wide, screen_column, last_column, select_attr, attr);
         column += cells;
         index = end;
     }
     if (folded && line->length == 0) {
-        term_set_attr(static_cast<Attr>(FoldCol));
-        term_putc(' ');
+        out.put(' ', static_cast<Attr>(FoldCol));
         ++column;
     }
+    out.finish(normal);
     state = def ? highlight.state : 0;
 
-    term_set_attr(normal);
     int end_column = column - scroll;
     if (end_column < entry->width) {
         term_goto(end_column, row);

@@ -9,6 +9,7 @@
 #include "display/message_line.h"
 #include "display/text_window.h"
 #include "model/line.h"
+#include "term/row_writer.h"
 #include "term/screen.h"
 #include "util/utf8.h"
 
@@ -94,8 +95,9 @@ uint32_t utf8_cluster_cell(const unsigned char* text, const Utf8Char& c) {
 void clear_to(int end) {
     int column = screen.cursor_col < 0 ? 0 : screen.cursor_col;
     if (column >= end) return;
-    term_goto(column, screen.cursor_row);
-    for (; column < end; ++column) term_putc(' ');
+    RowWriter out(column, screen.cursor_row);
+    out.fill(' ', end - column, screen.attr);
+    out.finish(screen.attr);
 }
 
 void put_text_to(const char* text, int end) {
@@ -106,24 +108,22 @@ void put_text_to(const char* text, int end) {
 void put_text_to(const char* text, int end, bool utf8) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     int length = static_cast<int>(std::strlen(text));
-    for (int i = 0; i < length;) {
-        if (screen.cursor_col >= end) {
-            // Keep the cursor where the whole text would have left it.
-            term_goto(screen.cursor_col + (length - i), screen.cursor_row);
-            return;
-        }
+    Attr attr = screen.attr;
+    RowWriter out(screen.cursor_col, screen.cursor_row);
+    int i = 0;
+    while (i < length && out.column() < end) {
         // An ASCII letter followed by a mark is a character of several bytes.
         if (!utf8 || (p[i] < 0x80 && (i + 1 >= length || p[i + 1] < 0x80))) {
-            term_putc(p[i++]);
+            out.put(p[i++], attr);
             continue;
         }
         Utf8Char c = utf8_char_at(p, length, i);
         i = c.end;
-        if (c.width == 2 && screen.cursor_col + 1 >= end) {
-            term_putc(' ');
-        } else {
-            term_putc(utf8_char_cell(p, c));
-            if (c.width == 2) term_putc(CELL_WIDE_TAIL);
-        }
+        if (c.width != 2) out.put(utf8_char_cell(p, c), attr);
+        else if (out.column() + 1 >= end) out.put(' ', attr);
+        else out.put_wide(utf8_char_cell(p, c), attr);
     }
+    out.finish(attr);
+    // Past the end, keep the cursor where the whole text would have left it.
+    if (i < length) term_goto(screen.cursor_col + (length - i), screen.cursor_row);
 }

@@ -223,6 +223,8 @@ const uint32_t* cell_cluster(uint32_t ch, int& count) {
     return store.points.data() + store.starts[n];
 }
 
+void term_note_change() { touch(); }
+
 void term_puts(const char* text) {
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) term_putc(*p);
 }

@@ -88,6 +88,8 @@ uint32_t term_cluster_cell(const uint32_t* points, int count);
 // any other cell. A painter on another thread holds the screen lock.
 const uint32_t* cell_cluster(uint32_t ch, int& count);
 void term_puts(const char* text);
+// Notes that cells changed (for writers that store cells themselves, see RowWriter).
+void term_note_change();
 void term_clear_eol();
 void term_newline();
 void term_cr_lf();

@@ -6,6 +6,7 @@
 #include "../support/buffer_fixture.h"
 #include "../support/screen_fixture.h"
 #include "config/config.h"
+#include "display/display_state.h"
 #include "display/message_line.h"
 #include "display/text_window.h"
 #include "term/input.h"
@@ -105,6 +106,37 @@ TEST_F(Status, MessagesLeaveTheScrollBarColumnAlone) {
     show_message_text("a message longer than the row", 1);
     EXPECT_EQ(row_text(7), "a message longer thX");
     EXPECT_EQ(attr_at(0, 7), UI);
+}
+
+// Texts of the bottom row and the banners: a wide character takes two cells
+// where both fit before the end and the grid's edge, else a blank, and a wide
+// character overwritten in part loses its other half.
+TEST_F(Status, PutTextToCutsAtTheEndAndKeepsWideCharactersWhole) {
+    struct Case {
+        const char* before;  // the row's text first, from column 0
+        const char* text;
+        int column, end;
+        const char* row;  // a wide character's second cell shows nothing
+        int cursor;
+    } cases[] = {
+        {"", "ab\xE6\x97\xA5", 0, 4, "ab\xE6\x97\xA5      ", 4},
+        {"", "abc\xE6\x97\xA5", 0, 4, "abc       ", 4},           // no room for the second half
+        {"", "abcdef", 0, 4, "abcd      ", 6},                     // the cursor as after the whole text
+        {"", "\xE6\x97\xA5\xE6\x9C\xAC", 9, 12, "          ", 12},  // the grid's edge cuts it
+        {"xx\xE6\x97\xA5\xE6\x9C\xAC", "ab", 3, 10, "xx ab     ", 5},  // over halves of two
+        {"x\xE6\x97\xA5", "ab", 0, 10, "ab        ", 2},           // over a first half only
+    };
+    open_screen(10, 8);
+    for (const Case& c : cases) {
+        term_goto(0, 0);
+        term_clear_eol();
+        term_goto(0, 0);
+        put_text_to(c.before, 10, true);
+        term_goto(c.column, 0);
+        put_text_to(c.text, c.end, true);
+        EXPECT_EQ(row_text(0), c.row) << c.before << " / " << c.text;
+        EXPECT_EQ(screen.cursor_col, c.cursor) << c.before << " / " << c.text;
+    }
 }
 
 TEST_F(Status, TheMessageBoxFramesTheMiddleRow) {
