@@ -1,5 +1,7 @@
 #include "edit/view.h"
 
+#include <algorithm>
+
 #include "config/config.h"
 #include "display/message_line.h"
 #include "display/text_window.h"
@@ -98,14 +100,22 @@ void adjust_horizontal() {
     int width = screen.width;
     int step = width / 2 > 0 ? width / 2 : 1;
     int column = display_column(buffer->cursor_line, buffer->cursor_index);
-    while (column <= buffer->scroll_column && buffer->scroll_column > 0) {
-        buffer->scroll_column = buffer->scroll_column > step ? buffer->scroll_column - step : 0;
-        mark_all_rows();
+    // Whole steps left until the cursor's column is right of the scroll (or the
+    // scroll is 0), then right until it is left of the last text column.
+    int scroll = buffer->scroll_column;
+    bool moved = false;
+    if (scroll > 0 && column <= scroll) {
+        scroll = column <= 0 ? 0 : std::max(scroll - ((scroll - column) / step + 1) * step, 0);
+        moved = true;
     }
     int limit = width - 1 - (ShowBar ? 1 : 0);
     if (limit < 1) limit = 1;
-    while (column - buffer->scroll_column >= limit) {
-        buffer->scroll_column += step;
+    if (column - scroll >= limit) {
+        scroll += ((column - scroll - limit) / step + 1) * step;
+        moved = true;
+    }
+    if (moved) {
+        buffer->scroll_column = scroll;
         mark_all_rows();
     }
     if (buffer->anchor_line) mark_cursor_row();

@@ -138,7 +138,7 @@ struct TranslationRow {
 
 constexpr int ANY = -1;
 
-const TranslationRow translation[] = {
+constexpr TranslationRow translation[] = {
     {0x01, ANY, 0x1E01}, {0x02, ANY, 0x3002}, {0x03, ANY, 0x2E03}, {0x04, ANY, 0x2004},
     {0x05, ANY, 0x1205}, {0x06, ANY, 0x2106}, {0x07, ANY, 0x2207}, {0x0B, ANY, 0x250B},
     {0x0C, ANY, 0x260C}, {0x0E, ANY, 0x310E}, {0x0F, ANY, 0x180F}, {0x10, ANY, 0x320D},
@@ -168,6 +168,14 @@ const TranslationRow translation[] = {
     {0x8078, MOD_CTRL, 0x6600}, {0x8078, ANY, 0x4300},
     {0x8079, MOD_CTRL, 0x6700}, {0x8079, ANY, 0x4400},
 };
+
+
+// A typed character (a byte from space to 0xFF but DEL, or a code point) is its
+// own key code: only control bytes, DEL and special keys have rows.
+constexpr bool translated(int code) { return code < 0x20 || code == 0x7F || code >= KEY_SPECIAL; }
+static_assert(std::all_of(std::begin(translation), std::end(translation),
+                          [](const TranslationRow& row) { return translated(row.code); }),
+              "every row is for a code that translate_key looks up");
 
 }  // namespace
 
@@ -207,6 +215,7 @@ int queued_keys() {
 }
 
 KeyCode translate_key(int code, int modifiers) {
+    if (!translated(code)) return code;
     for (const TranslationRow& row : translation)
         if (row.code == code && (row.modifiers == ANY || row.modifiers == modifiers)) return row.key;
     return code;

@@ -110,6 +110,31 @@ TEST_F(MovementTest, ReCentringStopsAtFirstLine) {
     EXPECT_EQ(cursor_row, 3);
 }
 
+// Half-width steps (40 columns on the 80-column grid) until the cursor's column
+// shows: left of the scroll, at it, just inside either side, far beyond the right.
+TEST_F(MovementTest, HorizontalScrollTakesWholeStepsUntilTheCursorShows) {
+    struct Case {
+        int scroll, column, expected;
+    } cases[] = {
+        {0, 0, 0},      {0, 78, 0},       {0, 79, 40},      {0, 198, 120},    {0, 199, 160},
+        {120, 121, 120}, {120, 120, 80},  {120, 41, 40},    {120, 40, 0},     {120, 0, 0},
+        {120, 198, 120}, {120, 199, 160}, {40, 300, 240},   {40, 299, 240},   {300, 1, 0},
+    };
+    ShowBar = 0;
+    load({std::string(400, 'x')});
+    for (const Case& c : cases) {
+        put_cursor(1, c.column);
+        b->scroll_column = c.scroll;
+        for (int row = 0; row < row_cache_size; ++row) row_cache[row].dirty = false;
+        adjust_horizontal();
+        EXPECT_EQ(b->scroll_column, c.expected) << c.scroll << " " << c.column;
+        // A scroll that moves redraws the window.
+        RowEntry* entry = row_entry(first_text_row());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->dirty, c.expected != c.scroll) << c.scroll << " " << c.column;
+    }
+}
+
 TEST_F(MovementTest, HorizontalScrollByHalfWidth) {
     struct Case {
         int show_bar;
