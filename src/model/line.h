@@ -168,7 +168,14 @@ inline LineId id_of(const Line* line) { return line ? line->id() : 0; }
 
 inline LineId Line::display_next_id() const { return fold_header ? fold_link(id()) : next_; }
 inline Line* Line::display_prev() const { return line_at(display_prev_); }
-inline Line* Line::next() const { return line_at(next_); }
+// A load makes the records of its lines one after another in a slab: the next
+// record is then the one after this, known before its id is read and looked up
+// in the slab table, so a walk over many lines need not wait at every record.
+inline Line* Line::next() const {
+    if (next_ == uint64_t{id()} + 1) [[likely]]
+        return const_cast<Line*>(this) + 1;
+    return line_at(next_);
+}
 inline Line* Line::display_next() const { return line_at(display_next_id()); }
 inline void Line::set_display_prev(Line* line) {
     display_prev_ = id_of(line);
