@@ -15,6 +15,7 @@
 #include "model/line.h"
 #include "search/file_grep.h"
 #include "search/match.h"
+#include "search/pivot_window.h"
 #include "search/replace.h"
 #include "search/search_state.h"
 #include "search/search_ui.h"
@@ -98,9 +99,10 @@ int find_forward_from(const char* string, Line* line, int column) {
     Buffer* buffer = current_buffer();
     SearchPattern pattern = make_pattern(string, SearchMode, utf8_buffer());
     LineCount count(buffer);
+    PivotWindow window(pattern, buffer);
     int delta = 0;
     for (;;) {
-        int found = find_in_line(pattern, line->text, line->length, column);
+        int found = window.find(line->text, line->length, column);
         if (found >= 0) {
             set_search_cursor(line, found + pattern.length);
             count.moved_to(line, delta);
@@ -123,6 +125,7 @@ int find_forward_from(const char* string, Line* line, int column) {
         buffer->line_number_cache = 1;
         buffer->line_number_line = line;
         count = LineCount(buffer);
+        window = PivotWindow(pattern, buffer);
         delta = 0;
         column = 0;
         clear_positions();

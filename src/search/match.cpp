@@ -96,14 +96,8 @@ bool word_bounded(const SearchPattern& p, const unsigned char* text, int length,
 
 // Column of the next pivot byte whose column - pivot lies in [from, last], or -1.
 int next_pivot(const SearchPattern& p, const unsigned char* text, int from, int last) {
-    const unsigned char* start = text + from + p.pivot;
-    size_t span = static_cast<size_t>(last - from + 1);
-    const void* a = std::memchr(start, p.pivot_a, span);
-    if (p.pivot_b != p.pivot_a) {
-        size_t narrowed = a ? static_cast<const unsigned char*>(a) - start : span;
-        if (const void* b = std::memchr(start, p.pivot_b, narrowed)) a = b;
-    }
-    return a ? static_cast<int>(static_cast<const unsigned char*>(a) - text) - p.pivot : -1;
+    const unsigned char* at = first_pivot_byte(p, text + from + p.pivot, static_cast<size_t>(last - from + 1));
+    return at ? static_cast<int>(at - text) - p.pivot : -1;
 }
 
 // The first column in [from, last] whose pivot and second bytes both fit, or
@@ -112,9 +106,7 @@ int next_pivot(const SearchPattern& p, const unsigned char* text, int from, int 
 int next_candidate(const SearchPattern& p, const unsigned char* text, int from, int last) {
     for (;;) {
         int column = next_pivot(p, text, from, last);
-        if (column < 0 || p.second < 0) return column;
-        unsigned char c = text[column + p.second];
-        if (c == p.second_a || c == p.second_b) return column;
+        if (column < 0 || p.second < 0 || second_fits(p, text, column)) return column;
         from = column + 1;
     }
 }

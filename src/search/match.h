@@ -1,5 +1,7 @@
 // The matching rules of the three search modes, over the bytes of one line.
 #pragma once
+#include <cstddef>
+#include <cstring>
 
 enum : int { SEARCH_RELAXED = 0, SEARCH_CASE = 1, SEARCH_KEYWORD = 2 };
 
@@ -28,6 +30,23 @@ struct SearchPattern {
 
 // Prepares at most 79 bytes of text for the mode (other modes count as relaxed).
 SearchPattern make_pattern(const char* text, int mode, bool utf8 = false);
+
+// The first of the pattern's pivot bytes among the span bytes at from, or
+// null: bytes of one line or of many (pivot_window.h).
+inline const unsigned char* first_pivot_byte(const SearchPattern& pattern, const unsigned char* from, size_t span) {
+    const void* a = std::memchr(from, pattern.pivot_a, span);
+    if (pattern.pivot_b != pattern.pivot_a) {
+        size_t narrowed = a ? static_cast<const unsigned char*>(a) - from : span;
+        if (const void* b = std::memchr(from, pattern.pivot_b, narrowed)) a = b;
+    }
+    return static_cast<const unsigned char*>(a);
+}
+// Whether a match at column (its pivot byte found) holds the second byte too;
+// for a pattern that has one (second >= 0).
+inline bool second_fits(const SearchPattern& pattern, const unsigned char* text, int column) {
+    unsigned char c = text[column + pattern.second];
+    return c == pattern.second_a || c == pattern.second_b;
+}
 
 // Whether the pattern matches the line's bytes at column (never across the line's end).
 bool match_at(const SearchPattern& pattern, const unsigned char* text, int length, int column);
