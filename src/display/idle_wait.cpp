@@ -25,6 +25,17 @@ constexpr long PASS_DELAY_MS = 250;
 // Files changed by other programs are looked for once a minute.
 constexpr long FILE_CHECK_MS = 61000;
 
+// The lines' texts and links (line_generation, line_links_version) as the last
+// whole pass over every buffer left them: while they stay so, no state off the
+// window can have changed, and moving about a big file does not walk it again.
+bool pass_ended = false;
+unsigned long passed_generation = 0;
+uint64_t passed_links = 0;
+
+bool pass_wanted() {
+    return !pass_ended || passed_generation != line_generation || passed_links != line_links_version;
+}
+
 int start_state(Line* top) {
     Line* before = top ? line_before(top) : nullptr;
     return before && before->end_state > 0 ? before->end_state : 0;
@@ -49,7 +60,8 @@ void idle_wait() {
     // buffer and then once over every buffer, waits until no command has come
     // for PASS_DELAY_MS, so that typing and held keys do not walk the whole
     // file after every key. The states change only with the text, and each
-    // command starts a new wait.
+    // command starts a new wait; once a pass has been over every buffer, it
+    // is walked again only after lines changed (pass_wanted).
     Buffer* scanning = current;
     int scanning_index = -1;
     Line* scan = current->top_line;
@@ -99,10 +111,11 @@ void idle_wait() {
             return;
         }
 
-        if (window_done && (scanning_index >= buffer_count || now < pass_due)) {
+        const bool passing = scanning_index < buffer_count && pass_wanted();
+        if (window_done && (!passing || now < pass_due)) {
             // Nothing to do until a timer is due or input comes.
             long due = saver_due >= 0 ? std::min(check_due, saver_due) : check_due;
-            if (scanning_index < buffer_count) due = std::min(due, pass_due);
+            if (passing) due = std::min(due, pass_due);
             wait_input_event(static_cast<int>(std::min(due - now, 3600000L)));
             continue;
         }
@@ -112,7 +125,12 @@ void idle_wait() {
                     window_done = true;
                     break;
                 }
-                if (++scanning_index >= buffer_count) break;
+                if (++scanning_index >= buffer_count) {
+                    pass_ended = true;
+                    passed_generation = line_generation;
+                    passed_links = line_links_version;
+                    break;
+                }
                 scanning = buffers[scanning_index];
                 scan = scanning->first_line;
                 state = 0;

@@ -35,6 +35,7 @@ void take_name(Buffer* buffer, const char* name, SyntaxDef* syntax) {
     SyntaxDef* before = buffer->syntax;
     buffer->syntax = syntax ? syntax : choose_syntax(buffer->name, buffer);
     if (buffer->syntax == before) return;
+    note_line_change();  // the idle pass finds the states again
     for (Line* line = buffer->first_line; line; line = line->next()) {
         line->end_state = -1;
         line->comment_mark = -1;

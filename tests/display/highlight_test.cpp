@@ -4,6 +4,7 @@
 // classes() writes one letter per byte: k keyword, c comment, s string,
 // n number, y symbol, . none (the first that applies, as the colours choose).
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -501,6 +502,58 @@ TEST_F(HighlightScreen, IdleScanCoversTheWindowAtOnceAndTheRestOfTheFileWhenTheU
     };
     idle_wait();
     EXPECT_EQ(line_at(buffer, 30)->end_state, 0);
+}
+
+// Once a pass has been over every line, pauses walk the file again only after
+// a line changed: moving about a big file costs nothing off the window, and any
+// edit or line added off the window (as a replace-all or an undo makes) brings
+// the pass back.
+TEST_F(HighlightScreen, AfterAWholePassOnlyAChangeOfTheLinesWalksTheFileAgain) {
+    std::vector<std::string> lines(60, "int a;");
+    lines[1] = "/* x";
+    lines[11] = "*/ int a;";
+    show_c(lines);
+    term_poll_mouse();
+    // A pause long enough for the pass, which waits 250 ms after a command.
+    auto past_the_pass = [] {
+        const long paused = term_clock();
+        return [paused] { return term_clock() - paused > 350; };
+    };
+    auto pause_until = [this](std::function<bool()> done) {
+        test_host.waits = 0;
+        test_host.on_wait = [done](int wait) {
+            if ((done() || wait > 100) && queued_keys() == 0) term_push_key('k', 0);
+        };
+        idle_wait();
+        term_get_key();
+    };
+    Line* far = line_at(buffer, 50);
+    pause_until(past_the_pass());
+    ASSERT_EQ(far->end_state, 0);
+    ASSERT_EQ(line_at(buffer, 5)->end_state, 1);
+
+    // A state no pass could give tells whether the file was walked again.
+    far->end_state = 2;
+    buffer->top_line = line_at(buffer, 20);  // the user moved down a page
+    mark_all_rows();
+    redraw_screen();
+    pause_until(past_the_pass());
+    EXPECT_EQ(far->end_state, 2) << "walked although no line changed";
+
+    retype(58, "int b;");
+    pause_until([far] { return far->end_state != 2; });
+    EXPECT_EQ(far->end_state, 0) << "an edit off the window";
+
+    far->end_state = 2;
+    Line* before = line_at(buffer, 57);
+    Line* after = line_at(buffer, 58);
+    Line* added = new_line(0);  // a line linked in by another command
+    before->link_next(added);
+    added->set_display_prev(before);
+    added->link_next(after);
+    after->set_display_prev(added);
+    pause_until([far] { return far->end_state != 2; });
+    EXPECT_EQ(far->end_state, 0) << "a line added off the window";
 }
 
 }  // namespace
