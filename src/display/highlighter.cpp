@@ -152,14 +152,18 @@ bool scan_line(Line* line, int& state, const SyntaxDef* def) {
         closing[0].add_marker(def->closecomment1, exact);
         closing[1].add_marker(def->closecomment2, exact);
         for (int i = 0; i < length;) {
+            if (!in_string) {
+                // Bytes that begin no marker and no string change nothing but the
+                // escape state, which outside a string is the byte before: passed at once.
+                const StartBytes& starts = state == 1 || state == 2 ? closing[state - 1] : outside;
+                int from = i;
+                while (i < length && !starts.has(text[i])) ++i;
+                if (i == length) break;
+                if (i > from) previous = text[i - 1];
+            }
             int b = text[i];
             escaped = next_escaped(escaped, previous, in_string, def);
             previous = b;
-            const StartBytes& starts = state == 1 || state == 2 ? closing[state - 1] : outside;
-            if (!in_string && !starts.has(static_cast<unsigned char>(b))) {
-                ++i;
-                continue;
-            }
             int available = length - i;
             int step = 1;
             if (state == 1 || state == 2) {
