@@ -25,6 +25,12 @@ inline unsigned char lowered(unsigned char c) { return c >= 'A' && c <= 'Z' ? c 
 
 inline bool is_delimiter(const SyntaxDef* def, int b) { return b == def->string1 || b == def->string2; }
 
+// match_marker, with the first byte (as match_marker compares it: lowered
+// without case sensitivity) compared before any call: most bytes begin no marker.
+inline bool marker_at(const char* marker, unsigned char first, const unsigned char* text, int available, bool exact) {
+    return static_cast<unsigned char>(marker[0]) == first && match_marker(marker, text, available, exact);
+}
+
 inline int marker_length(const char* marker) { return static_cast<int>(std::strlen(marker)); }
 
 // The escape-aware previous byte of the byte that follows: 0 once an escape
@@ -77,12 +83,13 @@ void highlight_byte(Highlight& h, Line* line, const unsigned char* line_text, in
 
     int available = line->length - index;
     bool exact = def->case_sensitive;
+    unsigned char first = exact ? static_cast<unsigned char>(b) : lowered(static_cast<unsigned char>(b));
     if (h.flags & CLASS_COMMENT) {
-        if (h.state == 1 && match_marker(def->closecomment1, text, available, exact)) {
+        if (h.state == 1 && marker_at(def->closecomment1, first, text, available, exact)) {
             h.run = marker_length(def->closecomment1);
             h.state = 0;
             line->comment_mark = MARK_CLOSE1;
-        } else if (h.state == 2 && match_marker(def->closecomment2, text, available, exact)) {
+        } else if (h.state == 2 && marker_at(def->closecomment2, first, text, available, exact)) {
             h.run = marker_length(def->closecomment2);
             h.state = 0;
             line->comment_mark = MARK_CLOSE2;
@@ -96,16 +103,16 @@ void highlight_byte(Highlight& h, Line* line, const unsigned char* line_text, in
     if (is_delimiter(def, b)) {
         h.flags |= CLASS_STRING;
         h.quote = b;
-    } else if (match_marker(def->opencomment1, text, available, exact)) {
+    } else if (marker_at(def->opencomment1, first, text, available, exact)) {
         h.flags |= CLASS_COMMENT;
         h.state = 1;
         line->comment_mark = MARK_OPEN1;
-    } else if (match_marker(def->opencomment2, text, available, exact)) {
+    } else if (marker_at(def->opencomment2, first, text, available, exact)) {
         h.flags |= CLASS_COMMENT;
         h.state = 2;
         line->comment_mark = MARK_OPEN2;
-    } else if ((def->indentc || index == 0) && (match_marker(def->eolcomment1, text, available, exact) ||
-                                                 match_marker(def->eolcomment2, text, available, exact))) {
+    } else if ((def->indentc || index == 0) && (marker_at(def->eolcomment1, first, text, available, exact) ||
+                                                 marker_at(def->eolcomment2, first, text, available, exact))) {
         h.flags |= CLASS_COMMENT;
     } else if (def->symbols[b]) {
         h.flags |= CLASS_SYMBOL;
