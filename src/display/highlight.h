@@ -2,9 +2,9 @@
 // classifies each byte of a line, and a cheaper scan that only follows the
 // block-comment state from line to line.
 #pragma once
+#include "config/syntax_def.h"
 #include "model/line.h"
 
-struct SyntaxDef;
 
 // Class flags of one byte.
 constexpr unsigned CLASS_KEYWORD = 0x01, CLASS_COMMENT = 0x02, CLASS_STRING = 0x04, CLASS_NUMBER = 0x08,
@@ -27,9 +27,28 @@ inline void highlight_start(Highlight& h, int state) {
     h.flags = state ? CLASS_COMMENT : 0;
 }
 
+// The escape-aware previous byte of the byte that follows: 0 once an escape
+// character inside a string has itself been escaped.
+inline int next_escaped(int escaped, int previous, bool in_string, const SyntaxDef* def) {
+    return in_string && escaped == def->escape ? 0 : previous;
+}
+
+// The part of highlight_byte for a byte that no token's run covers.
+void classify_byte(Highlight& h, Line* line, const unsigned char* text, int index, const SyntaxDef* def);
+
 // Classifies byte `index` of the line: updates h.flags, h.state and the line's
 // comment_mark. `text` is the line's text, worked out once for all its bytes.
-void highlight_byte(Highlight& h, Line* line, const unsigned char* text, int index, const SyntaxDef* def);
+// Inline for the bytes inside a token, which only count down its run.
+inline void highlight_byte(Highlight& h, Line* line, const unsigned char* text, int index, const SyntaxDef* def) {
+    int previous = h.previous;
+    h.previous = text[index];
+    h.escaped = next_escaped(h.escaped, previous, h.flags & CLASS_STRING, def);
+    if (h.run > 0) {
+        if (--h.run > 0) return;
+        h.flags &= ~(CLASS_KEYWORD | CLASS_COMMENT | CLASS_STRING | CLASS_NUMBER);
+    }
+    classify_byte(h, line, text, index, def);
+}
 
 // Computes the line's end state from the state at its start (updated in place),
 // stores it in end_state and returns whether the stored value changed. Without a

@@ -33,11 +33,6 @@ inline bool marker_at(const char* marker, unsigned char first, const unsigned ch
 
 inline int marker_length(const char* marker) { return static_cast<int>(std::strlen(marker)); }
 
-// The escape-aware previous byte of the byte that follows: 0 once an escape
-// character inside a string has itself been escaped.
-inline int next_escaped(int escaped, int previous, bool in_string, const SyntaxDef* def) {
-    return in_string && escaped == def->escape ? 0 : previous;
-}
 
 // The bytes that may begin a marker or a string: the scan passes over the
 // others with one look at a table instead of a try of every marker.
@@ -69,18 +64,9 @@ bool match_marker(const char* marker, const unsigned char* text, int available, 
     return true;
 }
 
-void highlight_byte(Highlight& h, Line* line, const unsigned char* line_text, int index, const SyntaxDef* def) {
+void classify_byte(Highlight& h, Line* line, const unsigned char* line_text, int index, const SyntaxDef* def) {
     const unsigned char* text = line_text + index;
     int b = text[0];
-    int previous = h.previous;
-    h.previous = b;
-    h.escaped = next_escaped(h.escaped, previous, h.flags & CLASS_STRING, def);
-
-    if (h.run > 0) {
-        if (--h.run > 0) return;
-        h.flags &= ~(CLASS_KEYWORD | CLASS_COMMENT | CLASS_STRING | CLASS_NUMBER);
-    }
-
     int available = line->length - index;
     bool exact = def->case_sensitive;
     unsigned char first = exact ? static_cast<unsigned char>(b) : lowered(static_cast<unsigned char>(b));
