@@ -219,20 +219,17 @@ bool match_at(const SearchPattern& p, const unsigned char* text, int length, int
     return same_text(p, text + column) && word_bounded(p, text, length, column);
 }
 
-int find_in_line(const SearchPattern& p, const unsigned char* text, int length, int from) {
-    if (from < 0) from = 0;
+int find_in_line_from(const SearchPattern& p, const unsigned char* text, int length, int column) {
     int last = length - p.length;
-    if (from > last) return -1;
     if (p.length == 0) {
-        for (int column = from; column <= last; ++column)
+        for (; column <= last; ++column)
             if (match_at(p, text, length, column)) return column;
         return -1;
     }
-    while (from <= last) {
-        int column = next_candidate(p, text, from, last);
-        if (column < 0) return -1;
+    if (p.second >= 0 && !second_fits(p, text, column)) column = column < last ? next_candidate(p, text, column + 1, last) : -1;
+    while (column >= 0) {
         if (same_text(p, text + column) && word_bounded(p, text, length, column)) return column;
-        from = column + 1;
+        column = column < last ? next_candidate(p, text, column + 1, last) : -1;
     }
     return -1;
 }

@@ -50,7 +50,18 @@ inline bool second_fits(const SearchPattern& pattern, const unsigned char* text,
 
 // Whether the pattern matches the line's bytes at column (never across the line's end).
 bool match_at(const SearchPattern& pattern, const unsigned char* text, int length, int column);
-// The first matching column >= from, or -1.
-int find_in_line(const SearchPattern& pattern, const unsigned char* text, int length, int from);
+// The first matching column >= column, a column whose pivot byte fits (any
+// column for the empty pattern), or -1.
+int find_in_line_from(const SearchPattern& pattern, const unsigned char* text, int length, int column);
+// The first matching column >= from, or -1. A line without the pivot byte,
+// as most are, costs its scan and no call.
+inline int find_in_line(const SearchPattern& pattern, const unsigned char* text, int length, int from) {
+    if (from < 0) from = 0;
+    int last = length - pattern.length;
+    if (from > last) return -1;
+    if (pattern.length == 0) return find_in_line_from(pattern, text, length, from);
+    const unsigned char* at = first_pivot_byte(pattern, text + from + pattern.pivot, static_cast<size_t>(last - from + 1));
+    return at ? find_in_line_from(pattern, text, length, static_cast<int>(at - text) - pattern.pivot) : -1;
+}
 // The last matching column <= from, or -1.
 int find_in_line_backward(const SearchPattern& pattern, const unsigned char* text, int length, int from);

@@ -6,6 +6,10 @@ namespace {
 constexpr size_t MAX_SPAN = 64 * 1024;
 }
 
+int PivotWindow::find_alone(const unsigned char* text, int n, int from) const {
+    return find_in_line(*pattern_, text, n, from);
+}
+
 bool PivotWindow::start_at(const unsigned char* text, const unsigned char* end) {
     if (text < block_ || end > block_end_) {
         const LoadBlock* found = nullptr;

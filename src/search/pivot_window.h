@@ -22,7 +22,7 @@ public:
         if (from > n - p.length) return -1;
         const unsigned char* end = text + n;
         if (p.length == 0 || ((text < scanned_from_ || end > window_end_) && !start_at(text, end)))
-            return find_in_line(p, text, n, from);
+            return find_alone(text, n, from);
         // The pivot bytes of candidate columns lie in [first, last].
         const unsigned char* first = text + from + p.pivot;
         const unsigned char* last = end - p.length + p.pivot;
@@ -41,6 +41,8 @@ private:
         hit_ = first_pivot_byte(*pattern_, at, static_cast<size_t>(window_end_ - at));
         if (!hit_) hit_ = window_end_;
     }
+    // find_in_line, out of the way of the loop over the window.
+    int find_alone(const unsigned char* text, int n, int from) const;
     // Scans a new window from text on when the text lies in one of the
     // buffer's load blocks; false (nothing changed) otherwise.
     bool start_at(const unsigned char* text, const unsigned char* end);

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         // case sensitive
         MatchCase{SEARCH_CASE, "ABC", "abc", -1, -1}, MatchCase{SEARCH_CASE, "ABC", "subABCstrings", 3, 3},
         MatchCase{SEARCH_CASE, "aa", "aaa", 0, 1},
+        // a candidate (its pivot and second bytes fit) that fails, just before the match at the line's end
+        MatchCase{SEARCH_CASE, "abb", "aabb", 1, 1},
         // keyword: whole words; "_" is a word character
         MatchCase{SEARCH_KEYWORD, "ABC", "abc", -1, -1}, MatchCase{SEARCH_KEYWORD, "ABC", "subABCstrings", -1, -1},
         MatchCase{SEARCH_KEYWORD, "ABC", "x = ABC;", 4, 4}, MatchCase{SEARCH_KEYWORD, "ABC", "ABC_x", -1, -1},
