@@ -8,8 +8,7 @@
 # The files are generated once into ${TMPDIR:-/tmp}/vux-bench/. The runs that
 # save work on a fresh copy, so they never change them. The time of an
 # operation is the best of RUNS whole runs minus the best baseline run, in
-# wall-clock time (which holds the editor's pacing waits between keys, about
-# 10 ms a key) and in processor time (user + system).
+# wall-clock time and in processor time (user + system).
 # VUX_OPS_FILES=c or =line limits the runs to one of the two files.
 set -euo pipefail
 
@@ -39,9 +38,10 @@ export VUX_HOME=$work/config XDG_STATE_HOME=$work/state
 
 # name|keys; the script simply runs out at the end (the editor then ends with
 # 124), so no question about unsaved changes is timed. Everything starts at
-# the top of the file.
+# the top of the file. The baseline presses ctrl+Home: any command has the
+# whole file read first, as every other row does, while quitting at once would not.
 operations=(
-    'baseline|'
+    'baseline|ctrl+Home'
     'search missing word|ctrl+s "zqxjw" Enter'
     'search frequent word, step 3 times|ctrl+s "count" Down Down Down Enter'
     'replace all of a frequent word|ctrl+s "count" ctrl+r "tally" Enter ctrl+Enter'
